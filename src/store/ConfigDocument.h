@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+
+namespace quorel {
+
+class SqlComponent;
+class TDMFrm;
+
+// The text a new module of that type starts with; empty for an unknown type.
+QString initialDocument(int moduleType);
+// WorkFlowModule, ReportModule, ChartModule or AddOnModule; empty for an unknown type.
+QString rootElementName(int moduleType);
+
+struct ParsedDocument
+{
+    QDomDocument doc;
+    QDomElement root;
+    QString error; // empty when the text loaded and the root was found
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Parses a Configuration text into a document of version 1.0 and encoding gb2312 and finds the
+// first top-level element that is the root of the type.
+ParsedDocument parseConfiguration(const QString &text, int moduleType);
+
+// Serialised without indentation; reads back into the same document.
+QString serializeDocument(const QDomDocument &doc);
+
+// The first child element of that name, appended empty as the last child when there is none.
+QDomElement findSection(QDomElement root, const QString &name);
+// The same lookup that never appends; null when missing.
+QDomElement findSectionReadOnly(const QDomElement &root, const QString &name);
+// The text of the first child element of that name; a missing one is appended holding `def`.
+QString getPropertyDef(QDomElement element, const QString &child, const QString &def);
+void WriteChildText(QDomElement element, const QString &child, const QString &text);
+
+// A module as an editor holds it while open.
+struct EditedModule
+{
+    QString name;
+    QString title;
+    int authType = 0;
+    int moduleType = 0;
+    QString configuration;
+    QDomDocument doc;
+    QDomElement root;
+};
+
+enum class LoadStatus { Loaded, NotFound, BadDocument, QueryFailed };
+
+// The editors' common opening step: the module's row through the editor's own dataset
+// ("select * from system_Modules where name = :name"), then its document.
+LoadStatus loadModuleForEditing(SqlComponent *moduleDS, const QString &name, int moduleType, EditedModule &out,
+                                QString *error = nullptr);
+
+// The editors' common save: the whole document written back through updateConfigurationDS.
+bool saveModuleConfiguration(TDMFrm *dm, const EditedModule &module, QString *error = nullptr);
+
+} // namespace quorel

@@ -1,0 +1,150 @@
+#include "DM.h"
+
+#include "Statements.h"
+#include "connection.h"
+#include "paths.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace quorel {
+
+namespace {
+TDMFrm *g_dm = nullptr;
+QString g_currentDatabaseName;
+int g_connectionSerial = 0;
+} // namespace
+
+TDMFrm *DMFrm() { return g_dm; }
+void setDMFrm(TDMFrm *dm) { g_dm = dm; }
+QString currentDatabaseName() { return g_currentDatabaseName; }
+void setCurrentDatabaseName(const QString &name) { g_currentDatabaseName = name; }
+
+TDMFrm::TDMFrm(QObject *parent)
+    : QObject(parent)
+    , m_connectionName(QStringLiteral("Conn%1").arg(++g_connectionSerial))
+{
+    setObjectName(QStringLiteral("DMFrm"));
+    CmdCreateModule = new SqlComponent(this, QStringLiteral("CmdCreateModule"));
+    ModulesDS = new SqlComponent(this, QStringLiteral("ModulesDS"));
+    updateConfigurationDS =
+        new SqlComponent(this, QStringLiteral("updateConfigurationDS"), QString::fromUtf8(sql::updateConfiguration));
+    createTableCMD = new SqlComponent(this, QStringLiteral("createTableCMD"));
+    deleteModuleCMD = new SqlComponent(this, QStringLiteral("deleteModuleCMD"), QString::fromUtf8(sql::deleteModule));
+    DeptDS = new SqlComponent(this, QStringLiteral("DeptDS"), QString::fromUtf8(sql::selectDepts));
+    RoleByDeptDS = new SqlComponent(this, QStringLiteral("RoleByDeptDS"), QString::fromUtf8(sql::postsByDept));
+    EmpByJobDS = new SqlComponent(this, QStringLiteral("EmpByJobDS"), QString::fromUtf8(sql::employeesByPost));
+    UpdateModulecmd = new SqlComponent(this, QStringLiteral("UpdateModulecmd"));
+    EmpByNameDS = new SqlComponent(this, QStringLiteral("EmpByNameDS"));
+    ShareDS = new SqlComponent(this, QStringLiteral("ShareDS"));
+    ShareCMD = new SqlComponent(this, QStringLiteral("ShareCMD"));
+    shareQuery = new SqlComponent(this, QStringLiteral("shareQuery"));
+    ShareDS2 = new SqlComponent(this, QStringLiteral("ShareDS2"));
+    ShareDS3 = new SqlComponent(this, QStringLiteral("ShareDS3"));
+}
+
+TDMFrm::~TDMFrm()
+{
+    if (g_dm == this)
+        g_dm = nullptr;
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool TDMFrm::open(QString *error)
+{
+    close();
+    const ConnectionFields fields = parseConnectionString(m_connectionString);
+    const DriverConnection dc = translateConnection(fields, programDir());
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dc.driver, m_connectionName);
+    if (!db.isValid())
+        return fail(QStringLiteral("driver %1 is not available").arg(dc.driver));
+    if (dc.isSqlite()) {
+        // Opening must never create a catalogue: a missing file is a failed login.
+        if (dc.databaseName.isEmpty() || !QFileInfo(dc.databaseName).isFile())
+            return fail(QStringLiteral("no catalogue file %1").arg(dc.databaseName));
+        m_dialect = Dialect::Sqlite;
+    } else {
+        m_dialect = Dialect::SqlServer;
+    }
+    db.setDatabaseName(dc.databaseName);
+    db.setConnectOptions(dc.options);
+    if (!db.open()) {
+        // The driver's own text may quote the connection string, password included.
+        return fail(db.lastError().nativeErrorCode().isEmpty()
+                        ? QStringLiteral("connection refused")
+                        : QStringLiteral("connection refused (%1)").arg(db.lastError().nativeErrorCode()));
+    }
+    if (dc.isSqlite()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    return true;
+}
+
+void TDMFrm::close()
+{
+    for (SqlComponent *c : findChildren<SqlComponent *>(QString(), Qt::FindDirectChildrenOnly))
+        c->close();
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_inTransaction = false;
+}
+
+bool TDMFrm::connected() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase TDMFrm::database() const { return QSqlDatabase::database(m_connectionName, false); }
+
+bool TDMFrm::BeginTrans()
+{
+    if (!connected() || !database().transaction())
+        return false;
+    m_inTransaction = true;
+    return true;
+}
+
+bool TDMFrm::CommitTrans()
+{
+    if (!m_inTransaction)
+        return false;
+    const bool ok = database().commit();
+    if (ok)
+        m_inTransaction = false;
+    return ok;
+}
+
+void TDMFrm::RollbackTrans()
+{
+    if (!m_inTransaction)
+        return;
+    database().rollback();
+    m_inTransaction = false;
+}
+
+bool TDMFrm::tableExists(const QString &name, bool *ok)
+{
+    QSqlQuery q(database());
+    const bool prepared = q.prepare(tableExistsStatement(name, m_dialect));
+    if (m_dialect == Dialect::Sqlite)
+        q.bindValue(QStringLiteral(":name"), name.trimmed());
+    const bool ran = prepared && q.exec();
+    if (ok)
+        *ok = ran;
+    return ran && q.next() && !q.value(0).isNull();
+}
+
+} // namespace quorel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "SqlComponent.h"
+#include "sqldialect.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+
+namespace quorel {
+
+// The shared data module: the one connection and the commands and datasets every window reuses.
+class TDMFrm : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDMFrm(QObject *parent = nullptr);
+    ~TDMFrm() override;
+
+    // Conn
+    void setConnectionString(const QString &connectionString) { m_connectionString = connectionString; }
+    QString connectionString() const { return m_connectionString; }
+    // Opens the connection the connection string names; an error text never holds the password.
+    bool open(QString *error = nullptr);
+    void close();
+    bool connected() const;
+    QSqlDatabase database() const;
+    Dialect dialect() const { return m_dialect; }
+
+    bool BeginTrans();
+    bool CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Whether a user table of that name (blanks trimmed) exists.
+    bool tableExists(const QString &name, bool *ok = nullptr);
+
+    // In declaration order.
+    SqlComponent *CmdCreateModule;
+    SqlComponent *ModulesDS;
+    SqlComponent *updateConfigurationDS;
+    SqlComponent *createTableCMD;
+    SqlComponent *deleteModuleCMD;
+    SqlComponent *DeptDS;
+    SqlComponent *RoleByDeptDS;
+    SqlComponent *EmpByJobDS;
+    SqlComponent *UpdateModulecmd;
+    SqlComponent *EmpByNameDS;
+    SqlComponent *ShareDS;
+    SqlComponent *ShareCMD;
+    SqlComponent *shareQuery;
+    SqlComponent *ShareDS2;
+    SqlComponent *ShareDS3;
+
+private:
+    QString m_connectionName;
+    QString m_connectionString;
+    Dialect m_dialect = Dialect::SqlServer;
+    bool m_inTransaction = false;
+};
+
+// The program's data module, created at start-up; null before.
+TDMFrm *DMFrm();
+void setDMFrm(TDMFrm *dm);
+
+// The trimmed database name of the latest login attempt.
+QString currentDatabaseName();
+void setCurrentDatabaseName(const QString &name);
+
+} // namespace quorel

@@ -1,0 +1,134 @@
+#include "SqlComponent.h"
+
+#include "DM.h"
+#include "sqldialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace quorel {
+
+SqlComponent::SqlComponent(TDMFrm *dm, const QString &name, const QString &fixedText)
+    : QObject(dm)
+    , m_dm(dm)
+    , m_text(fixedText)
+{
+    setObjectName(name);
+}
+
+void SqlComponent::setCommandText(const QString &text)
+{
+    m_text = text;
+    m_params.clear();
+}
+
+void SqlComponent::setParam(const QString &name, const QVariant &value)
+{
+    for (auto &p : m_params) {
+        if (p.first == name) {
+            p.second = value;
+            return;
+        }
+    }
+    m_params.append({name, value});
+}
+
+QVariant SqlComponent::param(const QString &name) const
+{
+    for (const auto &p : m_params)
+        if (p.first == name)
+            return p.second;
+    return {};
+}
+
+bool SqlComponent::run(bool keepRows)
+{
+    m_error.clear();
+    m_rowsAffected = 0;
+    if (!m_dm->connected()) {
+        m_error = QStringLiteral("not connected");
+        return false;
+    }
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    if (!q.prepare(adaptStatement(m_text, m_dm->dialect()))) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    for (const auto &p : m_params) {
+        const QString placeholder = u':' + p.first;
+        if (m_text.contains(placeholder))
+            q.bindValue(placeholder, p.second);
+    }
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    m_rowsAffected = q.numRowsAffected();
+    if (keepRows) {
+        m_fields = q.record();
+        m_rows.clear();
+        const int n = m_fields.count();
+        while (q.next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = q.value(i);
+            m_rows.append(std::move(row));
+        }
+    }
+    return true;
+}
+
+bool SqlComponent::execute() { return run(false); }
+
+bool SqlComponent::open()
+{
+    close();
+    if (!run(true))
+        return false;
+    m_open = true;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    emit opened();
+    emit currentRowChanged(m_current);
+    return true;
+}
+
+void SqlComponent::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_rows.clear();
+    m_fields = QSqlRecord();
+    m_current = -1;
+    emit closed();
+}
+
+void SqlComponent::setCurrentRow(int row)
+{
+    if (row < 0 || row >= recordCount() || row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+bool SqlComponent::next()
+{
+    if (m_current + 1 >= recordCount()) {
+        m_current = recordCount();
+        return false;
+    }
+    setCurrentRow(m_current + 1);
+    return true;
+}
+
+QVariant SqlComponent::value(const QString &field) const { return value(m_fields.indexOf(field)); }
+
+QVariant SqlComponent::value(int index) const
+{
+    if (eof() || index < 0 || index >= m_fields.count())
+        return {};
+    return m_rows.at(m_current).at(index);
+}
+
+} // namespace quorel

@@ -1,0 +1,53 @@
+#pragma once
+
+// The catalogue statements in SQL Server's form, word for word as the web system's catalogue
+// expects them. Where SQLite needs another form, sqldialect.h supplies it at execution.
+namespace quorel::sql {
+
+inline constexpr char selectBigClass[] = "select * from system_BigClass";
+inline constexpr char selectSmallClass[] = "select * from system_SmallClass  where BigClassId = :BigClassId";
+inline constexpr char checkModuleName[] = "select name  from system_Modules where name = :name";
+inline constexpr char insertModule[] =
+    "insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,SmallClassId) values "
+    "(:name,:Title,:AuthType,:ModuleType,:Configuration,:SmallClassId)";
+inline constexpr char insertAbsoluteness[] = "insert into absolutenessModule(moduleName) values(:a)";
+// Two spaces after "from": the text differs from the delete of a module's removal on purpose.
+inline constexpr char deleteAbsolutenessOnChange[] = "delete from  absolutenessModule where moduleName=:a";
+inline constexpr char deleteAbsoluteness[] = "delete from absolutenessModule where moduleName=:a";
+inline constexpr char deleteModule[] = "delete system_Modules where name =:name";
+inline constexpr char updateTitle[] = "update system_Modules set Title=:a where name=:c";
+inline constexpr char updateTitleAndName[] = "update system_Modules set Title=:a,name=:b where name=:c";
+inline constexpr char updateGroup[] = "update system_Modules set SmallClassId=:a where name=:b";
+inline constexpr char updateAuthType[] = "update system_Modules set AuthType=:a where name=:b";
+inline constexpr char dropTablePrefix[] = "drop table ";
+inline constexpr char selectModule[] = "select * from system_Modules where name = :name";
+inline constexpr char updateConfiguration[] = "update system_Modules set Configuration=:config where name=:name";
+inline constexpr char maxGroupId[] = "SELECT MAX(id) FROM  system_ModuleGroup";
+inline constexpr char insertGroup[] = "insert into system_ModuleGroup values(:a,:b,:c,:d,:e)";
+inline constexpr char renameGroup[] = "update system_ModuleGroup set title=:a where id=:b";
+inline constexpr char childGroups[] = "SELECT * FROM  system_ModuleGroup WHERE parentid =:a";
+inline constexpr char modulesOfGroup[] = "SELECT * FROM  system_Modules WHERE SmallClassId=:B";
+inline constexpr char groupById[] = "SELECT * FROM  system_ModuleGroup WHERE id =:c";
+inline constexpr char deleteGroup[] = "delete from system_ModuleGroup WHERE id =:d ";
+inline constexpr char groupShow[] = "select show from system_ModuleGroup where id=:a";
+inline constexpr char updateGroupShow[] = "update system_ModuleGroup set show=:a  where id=:b";
+inline constexpr char groupsShown[] =
+    "select * from  system_ModuleGroup where parentid = :groupid and (show is NULL or show='')";
+inline constexpr char groupsHidden[] = "select * from  system_ModuleGroup where parentid = :groupid and show='隐藏'";
+inline constexpr char groupsAll[] = "select * from  system_ModuleGroup where parentid = :groupid";
+
+inline constexpr char selectDepts[] = "select distinct DeptName from HR_Dept";
+inline constexpr char postsByDept[] = "select JobName from HR_Jobs where Job_Dept = :Dept";
+inline constexpr char employeesByPost[] = "select Number,Employee_Name from HR_Employees  where GWMC= :gwmc ";
+inline constexpr char employeeName[] = "select employee_Name from HR_Employees where Number=:Number";
+inline constexpr char employeeWithDept[] =
+    "select A.Number,A.Employee_Name,A.GWMC,B.Job_Dept  from HR_Employees A left join HR_Jobs B on "
+    "A.GWMC=B.JobName where A.Number=:numid";
+inline constexpr char postByName[] = "select Job_Dept,JobName from HR_Jobs where JobName=:jobname";
+
+// The module search, up to its filters; the filters follow as bound parameters.
+inline constexpr char moduleSearchHead[] =
+    "select m.name as 模块名称,  m.Title as 中文名称,m.AuthType as 验证方式,  m.ModuleType as 模块类型,g.title as "
+    "所属栏目,g.id as 栏目ID  from system_Modules m left join system_ModuleGroup g on m.smallclassid=g.id  where ";
+
+} // namespace quorel::sql

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorel {
+
+// ModuleType: 1 workflow, 2 text report, 3 chart, 4 custom module.
+enum ModuleType { WorkflowModule = 1, ReportModule = 2, ChartModule = 3, AddOnModule = 4 };
+
+// Text shown for a ModuleType in lists and grids; other values show as they are.
+QString moduleTypeDisplay(const QString &code);
+// The new-module dialog's list, position + 1 being the code.
+QStringList moduleTypeChoices();
+
+// AuthType: 0 "不验证" (the module also has an absolutenessModule row), 1 "验证".
+QString authTypeDisplay(const QString &code);
+QStringList authTypeChoices();
+
+} // namespace quorel

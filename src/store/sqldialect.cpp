@@ -1,0 +1,44 @@
+#include "sqldialect.h"
+
+#include "Statements.h"
+
+#include <QRegularExpression>
+
+namespace quorel {
+
+QString adaptStatement(const QString &tsql, Dialect dialect)
+{
+    if (dialect == Dialect::SqlServer)
+        return tsql;
+    static const QRegularExpression bareDelete(QStringLiteral("^\\s*delete\\s+(?!from\\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString s = tsql;
+    s.replace(bareDelete, QStringLiteral("delete from "));
+    return s;
+}
+
+QString tableExistsStatement(const QString &name, Dialect dialect)
+{
+    if (dialect == Dialect::Sqlite)
+        return QStringLiteral("select name from sqlite_master where type = 'table' and name = :name");
+    return QStringLiteral("select name from sysobjects where id = OBJECT_ID('") + quoteLiteral(name.trimmed()) +
+           QStringLiteral("') and OBJECTPROPERTY(id, 'IsUserTable') = 1");
+}
+
+QString dropTableStatement(const QString &name) { return QLatin1String(sql::dropTablePrefix) + quoteIdentifier(name); }
+
+QString quoteIdentifier(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1String("]"), QLatin1String("]]"));
+    return u'[' + n + u']';
+}
+
+QString quoteLiteral(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("'"), QLatin1String("''"));
+    return t;
+}
+
+} // namespace quorel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace quorel {
+
+enum class Dialect { SqlServer, Sqlite };
+
+// The text to execute for a statement written in SQL Server's form: SQLite needs "delete from"
+// where T-SQL allows a bare "delete <table>".
+QString adaptStatement(const QString &tsql, Dialect dialect);
+
+// The SQL Server text of the user-table existence query for a (trimmed) name, with the name's
+// quotes doubled. SQLite's form takes the name as the parameter :name.
+QString tableExistsStatement(const QString &name, Dialect dialect);
+
+// `drop table` with the name as a bracketed identifier, `]` doubled.
+QString dropTableStatement(const QString &name);
+
+QString quoteIdentifier(const QString &name);
+QString quoteLiteral(const QString &text);
+
+} // namespace quorel

@@ -1,0 +1,41 @@
+#pragma once
+
+namespace quorel {
+
+class TmainFrm;
+class TselServerFrm;
+class TDMFrm;
+class TnewModuleFrm;
+class TopenModuleFrm;
+class TShowSQLFrm;
+class TconfigDBFrm;
+class TconfigSystemFrm;
+class TselectModuleGroupFrm;
+class Tabout;
+class ThideModuleFrm;
+
+// The long-lived windows, each created once at start-up in this order. Windows of later work
+// join here as they land.
+struct AppWindows
+{
+    TmainFrm *mainFrm = nullptr;
+    TselServerFrm *selServerFrm = nullptr;
+    TDMFrm *DMFrm = nullptr;
+    TnewModuleFrm *newModuleFrm = nullptr;
+    TopenModuleFrm *openModuleFrm = nullptr;
+    TShowSQLFrm *ShowSQLFrm = nullptr;
+    TconfigDBFrm *configDBFrm = nullptr;
+    TconfigSystemFrm *configSystemFrm = nullptr;
+    TselectModuleGroupFrm *selectModuleGroupFrm = nullptr;
+    Tabout *about = nullptr;
+    ThideModuleFrm *hideModuleFrm = nullptr;
+};
+
+AppWindows &appWindows();
+
+// Creates the long-lived windows in order; the login window shows itself on the way.
+void createAppWindows();
+// Destroys them in reverse order (tests, and the end of the program).
+void destroyAppWindows();
+
+} // namespace quorel

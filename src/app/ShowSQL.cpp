@@ -1,0 +1,35 @@
+#include "ShowSQL.h"
+
+#include "KeyPreview.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TShowSQLFrm::TShowSQLFrm(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint)
+{
+    setObjectName(QStringLiteral("ShowSQLFrm"));
+    setWindowTitle(QStringLiteral("库结构"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(m_memo);
+    resize(700, 500);
+    new KeyPreview(
+        this, [](QWidget *, QKeyEvent *k) { return k->key() == Qt::Key_Escape; },
+        [this](QWidget *, QKeyEvent *k) {
+            if (k->key() != Qt::Key_Escape)
+                return false;
+            close();
+            return true;
+        });
+}
+
+} // namespace quorel

@@ -1,0 +1,90 @@
+#include "configDB.h"
+
+#include "IniFile.h"
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "ServerFields.h"
+#include "appcontrol.h"
+#include "paths.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TconfigDBFrm::TconfigDBFrm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("configDBFrm"));
+    setWindowTitle(QStringLiteral("设置默认连接的数据库"));
+    auto *layout = new QVBoxLayout(this);
+    m_fields = new ServerFields(this);
+    layout->addWidget(m_fields);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto button = [&](const char *name, const char *caption) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    connect(button("btnSave", "保存"), &QPushButton::clicked, this, &TconfigDBFrm::btnSaveClick);
+    connect(button("btnSaveRestart", "保存并重启"), &QPushButton::clicked, this, &TconfigDBFrm::btnSaveRestartClick);
+    connect(button("btnClose", "关闭"), &QPushButton::clicked, this, &QDialog::close);
+    layout->addLayout(row);
+
+    new KeyPreview(
+        this,
+        [this](QWidget *w, QKeyEvent *k) {
+            if (isEnter(k) && qobject_cast<QLineEdit *>(w) && m_fields->isAncestorOf(w)) {
+                btnSaveClick();
+                return true;
+            }
+            return k->key() == Qt::Key_Escape;
+        },
+        [this](QWidget *, QKeyEvent *k) {
+            if (k->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            if (isCtrlKey(k, Qt::Key_S)) {
+                btnSaveClick();
+                return true;
+            }
+            return false;
+        });
+
+    m_fields->loadFrom(IniFile(programFile(QStringLiteral("config.ini"))));
+}
+
+bool TconfigDBFrm::writeSettings()
+{
+    IniFile ini(programFile(QStringLiteral("config.ini")));
+    if (!m_fields->saveTo(ini)) {
+        showMessage(this, QStringLiteral("错误"), QStringLiteral("保存失败：无法写入") + ini.path(), MsgIcon::Error);
+        return false;
+    }
+    showMessage(this, QStringLiteral("消息"), QStringLiteral("保存成功"), MsgIcon::Information);
+    return true;
+}
+
+void TconfigDBFrm::btnSaveClick()
+{
+    if (writeSettings())
+        close();
+}
+
+void TconfigDBFrm::btnSaveRestartClick()
+{
+    if (!writeSettings())
+        return;
+    QString error;
+    if (!restartProgram(&error))
+        showMessage(this, QStringLiteral("错误"), error, MsgIcon::Error);
+}
+
+} // namespace quorel

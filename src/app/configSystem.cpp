@@ -1,0 +1,85 @@
+#include "configSystem.h"
+
+#include "IniFile.h"
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "paths.h"
+#include "skin.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TconfigSystemFrm::TconfigSystemFrm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("configSystemFrm"));
+    setWindowTitle(QStringLiteral("系统设置"));
+    auto *layout = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral("皮肤设置"), this);
+    auto *row = new QHBoxLayout(group);
+    row->addWidget(new QLabel(QStringLiteral("选择皮肤："), group));
+    m_skinCmb = new QComboBox(group);
+    m_skinCmb->setObjectName(QStringLiteral("skinCmb"));
+    m_skinCmb->addItems(skinNames());
+    m_skinCmb->setCurrentIndex(0);
+    m_skinCmb->setMinimumWidth(180);
+    row->addWidget(m_skinCmb, 1);
+    layout->addWidget(group);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto button = [&](const char *name, const char *caption) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    connect(button("btnSave", "保存"), &QPushButton::clicked, this, &TconfigSystemFrm::btnSaveClick);
+    connect(button("btnApply", "应用"), &QPushButton::clicked, this, &TconfigSystemFrm::btnApplyClick);
+    connect(button("btnClose", "关闭"), &QPushButton::clicked, this, &QDialog::close);
+    layout->addLayout(buttons);
+
+    new KeyPreview(
+        this, [](QWidget *, QKeyEvent *k) { return k->key() == Qt::Key_Escape; },
+        [this](QWidget *, QKeyEvent *k) {
+            if (k->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            if (isCtrlKey(k, Qt::Key_S)) {
+                btnSaveClick();
+                return true;
+            }
+            return false;
+        });
+}
+
+void TconfigSystemFrm::btnSaveClick()
+{
+    const QString name = m_skinCmb->currentText();
+    if (name.isEmpty())
+        return;
+    IniFile ini(programFile(QStringLiteral("config.ini")));
+    if (!ini.writeString(QStringLiteral("Skin"), QStringLiteral("Skin"), name)) {
+        showMessage(this, QStringLiteral("错误"), QStringLiteral("保存失败：无法写入") + ini.path(), MsgIcon::Error);
+        return;
+    }
+    showMessage(this, QStringLiteral("消息"), QStringLiteral("保存成功!"), MsgIcon::Information);
+}
+
+void TconfigSystemFrm::btnApplyClick()
+{
+    const QString name = m_skinCmb->currentText();
+    if (!name.isEmpty())
+        loadSkin(name);
+}
+
+} // namespace quorel

@@ -1,0 +1,176 @@
+#include "mainFrm.h"
+
+#include "AppWindows.h"
+#include "AwayTimer.h"
+#include "MessageBox.h"
+#include "Statements.h"
+#include "abouts.h"
+#include "appcontrol.h"
+#include "catalogue/newModule.h"
+#include "catalogue/openModule.h"
+#include "configDB.h"
+#include "configSystem.h"
+#include "selServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace quorel {
+
+TmainFrm::TmainFrm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainFrm"));
+    setWindowTitle(QStringLiteral("Quorel Manager-1.41"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdi);
+
+    auto action = [this](const char *name, const char *caption, QStyle::StandardPixmap icon, void (TmainFrm::*slot)()) {
+        auto *a = new QAction(style()->standardIcon(icon), QString::fromUtf8(caption), this);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QAction *newAct = action("N2", "新建(&N)", QStyle::SP_FileIcon, &TmainFrm::NewModuleClick);
+    QAction *openAct = action("N3", "打开(&O)", QStyle::SP_DialogOpenButton, &TmainFrm::OpenModuleClick);
+    QAction *exitAct = action("N4", "退出(&Q)", QStyle::SP_DialogCloseButton, &TmainFrm::ExitClick);
+    QAction *dbAct = action("N6", "数据库", QStyle::SP_DriveNetIcon, &TmainFrm::ConfigDBClick);
+    QAction *setAct = action("N7", "设置(&C)", QStyle::SP_FileDialogDetailedView, &TmainFrm::ConfigSystemClick);
+    QAction *aboutAct = action("N9", "关于", QStyle::SP_MessageBoxInformation, &TmainFrm::AboutClick);
+    auto *helpAct = new QAction(QStringLiteral("帮助"), this);
+    helpAct->setObjectName(QStringLiteral("N10"));
+
+    QMenu *modules = menuBar()->addMenu(QStringLiteral("模块(&B)    "));
+    modules->setObjectName(QStringLiteral("N1"));
+    modules->addActions({newAct, openAct, exitAct});
+    QMenu *settings = menuBar()->addMenu(QStringLiteral("系统设置(&S)    "));
+    settings->setObjectName(QStringLiteral("N5"));
+    settings->addActions({dbAct, setAct});
+    QMenu *aboutMenu = menuBar()->addMenu(QStringLiteral("关于(&A)    "));
+    aboutMenu->setObjectName(QStringLiteral("N8"));
+    aboutMenu->addActions({aboutAct, helpAct});
+
+    QToolBar *tools = addToolBar(QStringLiteral("工具栏"));
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto tool = [&](const char *name, const char *caption, QStyle::StandardPixmap icon, void (TmainFrm::*slot)()) {
+        QAction *a = action(name, caption, icon, slot);
+        tools->addAction(a);
+    };
+    tool("tbOpen", "打开", QStyle::SP_DialogOpenButton, &TmainFrm::OpenModuleClick);
+    tool("tbNew", "新建", QStyle::SP_FileIcon, &TmainFrm::NewModuleClick);
+    tool("tbReLogin", "重新登录", QStyle::SP_BrowserReload, &TmainFrm::ReLoginClick);
+    tool("tbViewRole", "查看权限", QStyle::SP_FileDialogContentsView, &TmainFrm::ViewRoleClick);
+    tool("tbExit", "退出", QStyle::SP_DialogCloseButton, &TmainFrm::ExitClick);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    m_away = new AwayTimer(this);
+    m_away->setObjectName(QStringLiteral("AwayTimer1"));
+    connect(m_away, &AwayTimer::sleep, this, &TmainFrm::AwayTimer1Sleep);
+    // Application-wide key releases: the shortcuts work from any of the program's windows.
+    qApp->installEventFilter(this);
+
+    const int chrome = menuBar()->sizeHint().height() + tools->sizeHint().height() + statusBar()->sizeHint().height();
+    resize(1120, 775 + chrome);
+}
+
+bool TmainFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyRelease || !watched->isWidgetType() || !isVisible())
+        return QMainWindow::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_N:
+        NewModuleClick();
+        return true;
+    case Qt::Key_O:
+        OpenModuleClick();
+        return true;
+    case Qt::Key_Q:
+        ExitClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TmainFrm::NewModuleClick()
+{
+    TnewModuleFrm *f = appWindows().newModuleFrm;
+    if (f && !f->isVisible()) {
+        f->reopenClasses();
+        f->exec();
+    }
+}
+
+void TmainFrm::OpenModuleClick()
+{
+    TopenModuleFrm *f = appWindows().openModuleFrm;
+    if (f && !f->isVisible())
+        f->exec();
+}
+
+void TmainFrm::ExitClick() { endApplication(); }
+
+void TmainFrm::ConfigDBClick()
+{
+    TconfigDBFrm *f = appWindows().configDBFrm;
+    if (f && !f->isVisible())
+        f->exec();
+}
+
+void TmainFrm::ConfigSystemClick()
+{
+    TconfigSystemFrm *f = appWindows().configSystemFrm;
+    if (f && !f->isVisible())
+        f->exec();
+}
+
+void TmainFrm::ViewRoleClick()
+{
+    // The permission viewer joins here when it lands.
+}
+
+void TmainFrm::ReLoginClick()
+{
+    QString error;
+    if (!restartProgram(&error))
+        showMessage(this, QStringLiteral("错误"), error, MsgIcon::Error);
+}
+
+void TmainFrm::AboutClick()
+{
+    Tabout box(this);
+    box.exec();
+}
+
+void TmainFrm::AwayTimer1Sleep()
+{
+    hide();
+    if (TselServerFrm *login = appWindows().selServerFrm)
+        login->show();
+}
+
+void TmainFrm::closeEvent(QCloseEvent *event)
+{
+    if (!askYesNo(this, QStringLiteral("确认"), QStringLiteral("确定要退出系统吗?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    endApplication();
+}
+
+} // namespace quorel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMdiArea;
+
+namespace quorel {
+
+class AwayTimer;
+
+// The frame: menu, tool bar, module editors as child windows.
+class TmainFrm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TmainFrm(QWidget *parent = nullptr);
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    AwayTimer *awayTimer() const { return m_away; }
+
+public slots:
+    void NewModuleClick();
+    void OpenModuleClick();
+    void ExitClick();
+    void ConfigDBClick();
+    void ConfigSystemClick();
+    void ViewRoleClick();
+    void ReLoginClick();
+    void AboutClick();
+    void AwayTimer1Sleep();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QMdiArea *m_mdi;
+    AwayTimer *m_away;
+};
+
+} // namespace quorel

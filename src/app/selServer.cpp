@@ -1,0 +1,143 @@
+#include "selServer.h"
+
+#include "AppWindows.h"
+#include "DM.h"
+#include "IniFile.h"
+#include "KeyPreview.h"
+#include "ServerFields.h"
+#include "appcontrol.h"
+#include "connection.h"
+#include "mainFrm.h"
+#include "paths.h"
+#include "skin.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TselServerFrm::TselServerFrm(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("selServerFrm"));
+    setWindowTitle(QStringLiteral("选择要连接的服务器"));
+    auto *layout = new QVBoxLayout(this);
+    m_fields = new ServerFields(this);
+    layout->addWidget(m_fields);
+    auto *buttons = new QHBoxLayout;
+    auto *login = new QPushButton(QStringLiteral("登录"), this);
+    login->setObjectName(QStringLiteral("btnLogin"));
+    auto *exit = new QPushButton(QStringLiteral("退出"), this);
+    exit->setObjectName(QStringLiteral("btnExit"));
+    for (QPushButton *b : {login, exit})
+        b->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(login);
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    m_status = new QLabel(QStringLiteral("输入服务器IP地址"), bar);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    bar->addWidget(m_status, 1);
+    layout->addWidget(bar);
+    connect(login, &QPushButton::clicked, this, &TselServerFrm::btnLoginClick);
+    connect(exit, &QPushButton::clicked, this, &TselServerFrm::btnExitClick);
+
+    for (QLineEdit *e : {m_fields->edtIP, m_fields->edtDBName, m_fields->edtUserName, m_fields->edtPassword})
+        e->installEventFilter(this);
+
+    new KeyPreview(
+        this,
+        [this](QWidget *w, QKeyEvent *k) {
+            if (!isEnter(k))
+                return false;
+            if (w == m_fields->edtIP)
+                m_fields->edtDBName->setFocus();
+            else if (w == m_fields->edtDBName)
+                m_fields->edtUserName->setFocus();
+            else if (w == m_fields->edtUserName)
+                m_fields->edtPassword->setFocus();
+            else if (w == m_fields->edtPassword)
+                connectServer();
+            else
+                return false;
+            return true;
+        },
+        nullptr);
+
+    // Steps of the window's creation: the saved connection and skin, then on screen.
+    IniFile ini(programFile(QStringLiteral("config.ini")));
+    m_fields->loadFrom(ini);
+    const QString skinName = ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin"));
+    if (!skinName.isEmpty())
+        loadSkin(skinName);
+    adjustSize();
+}
+
+bool TselServerFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_fields->edtIP)
+            setStatus(QStringLiteral("输入服务器地址"));
+        else if (watched == m_fields->edtDBName)
+            setStatus(QStringLiteral("输入数据库名称"));
+        else if (watched == m_fields->edtUserName)
+            setStatus(QStringLiteral("输入用户名"));
+        else if (watched == m_fields->edtPassword)
+            setStatus(QStringLiteral("输入密码"));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString TselServerFrm::statusText() const { return m_status->text(); }
+
+void TselServerFrm::setStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->repaint();
+}
+
+void TselServerFrm::connectServer()
+{
+    setStatus(QStringLiteral("正在连接服务器"));
+    TDMFrm *dm = DMFrm();
+    if (!dm) {
+        setStatus(QStringLiteral("登录服务器失败"));
+        return;
+    }
+    dm->close();
+    const QString connection = buildConnectionString(m_fields->edtPassword->text(), m_fields->edtUserName->text(),
+                                                     m_fields->edtDBName->text(), m_fields->edtIP->text());
+    setCurrentDatabaseName(m_fields->edtDBName->text().trimmed());
+    dm->setConnectionString(connection);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = dm->open();
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        setStatus(QStringLiteral("登录服务器失败"));
+        return;
+    }
+    setStatus(QStringLiteral("正在初始化主界面"));
+    if (TmainFrm *main = appWindows().mainFrm)
+        main->show();
+    hide();
+}
+
+void TselServerFrm::btnExitClick() { endApplication(); }
+
+void TselServerFrm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    endApplication();
+}
+
+} // namespace quorel

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+namespace quorel {
+
+// The small dialogs that maintain the group tree. Each is made for one use; `reload` refreshes
+// the chooser after a change that succeeded.
+using Reload = std::function<void()>;
+
+// Shared frame: a grid of labelled rows and a row of buttons; Enter in the name field runs the
+// main button.
+class GroupDialogBase : public QDialog
+{
+    Q_OBJECT
+protected:
+    GroupDialogBase(QWidget *parent, const QString &objectName, const QString &caption, Reload reload);
+    QLineEdit *addField(const QString &name, const QString &label, const QString &text, bool editable);
+    QLabel *addLabel(const QString &name, const QString &label, const QString &text);
+    void addButtons(const QString &mainCaption, void (GroupDialogBase::*main)());
+    virtual void mainAction() = 0;
+    QGridLayout *grid() const { return m_grid; }
+
+public:
+    void runMain() { mainAction(); }
+
+protected:
+
+    Reload m_reload;
+    QLineEdit *m_enterField = nullptr;
+
+private:
+    QGridLayout *m_grid;
+    int m_row = 0;
+};
+
+class TaddModuleRootFrm : public GroupDialogBase
+{
+    Q_OBJECT
+public:
+    TaddModuleRootFrm(QWidget *parent, Reload reload);
+public slots:
+    void btnAddClick() { mainAction(); }
+
+protected:
+    void mainAction() override;
+
+private:
+    QLineEdit *m_name;
+};
+
+class TaddModulesBoxfrm : public GroupDialogBase
+{
+    Q_OBJECT
+public:
+    TaddModulesBoxfrm(QWidget *parent, const QString &parentTitle, const QString &parentId, Reload reload);
+public slots:
+    void btnAddClick() { mainAction(); }
+
+protected:
+    void mainAction() override;
+
+private:
+    QString m_parentId;
+    QLineEdit *m_name;
+};
+
+class TupdateModulenameFrm : public GroupDialogBase
+{
+    Q_OBJECT
+public:
+    TupdateModulenameFrm(QWidget *parent, const QString &title, const QString &id, Reload reload);
+public slots:
+    void btnUpdateClick() { mainAction(); }
+
+protected:
+    void mainAction() override;
+
+private:
+    QString m_id;
+    QLineEdit *m_name;
+};
+
+class ThideModuleFrm : public GroupDialogBase
+{
+    Q_OBJECT
+public:
+    ThideModuleFrm(QWidget *parent, const QString &title, const QString &id, Reload reload);
+    QString stateText() const;
+public slots:
+    void btnUpdateClick() { mainAction(); }
+    // Reads the group's current state; runs when the dialog is shown.
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mainAction() override;
+
+private:
+    QString m_id;
+    QLabel *m_state;
+    QComboBox *m_choice;
+};
+
+class TdeleteModuleFrm : public GroupDialogBase
+{
+    Q_OBJECT
+public:
+    TdeleteModuleFrm(QWidget *parent, const QString &title, const QString &id, Reload reload);
+public slots:
+    void btnDeleteClick() { mainAction(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mainAction() override;
+
+private:
+    QString m_id;
+    QLineEdit *m_confirm;
+};
+
+} // namespace quorel

@@ -1,0 +1,214 @@
+#include "newModule.h"
+
+#include "AppWindows.h"
+#include "DM.h"
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "Pinyin.h"
+#include "Statements.h"
+#include "catalogueOps.h"
+#include "codes.h"
+#include "moduleOpener.h"
+#include "selectModuleGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TnewModuleFrm::TnewModuleFrm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("newModuleFrm"));
+    setWindowTitle(QStringLiteral("新建模块"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    auto add = [&](const char *label, QWidget *w, QWidget *extra = nullptr) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+        grid->addWidget(w, row, 1);
+        if (extra)
+            grid->addWidget(extra, row, 2);
+        ++row;
+    };
+    m_moduleName = new QLineEdit(this);
+    m_moduleName->setObjectName(QStringLiteral("moduleName"));
+    m_moduleName->setMinimumWidth(240);
+    m_cName = new QLineEdit(this);
+    m_cName->setObjectName(QStringLiteral("cName"));
+    m_moduleType = new QComboBox(this);
+    m_moduleType->setObjectName(QStringLiteral("moduleType"));
+    m_moduleType->addItems(moduleTypeChoices());
+    m_authType = new QComboBox(this);
+    m_authType->setObjectName(QStringLiteral("authType"));
+    m_authType->addItems(authTypeChoices());
+    m_group = new QLineEdit(this);
+    m_group->setObjectName(QStringLiteral("ModuleGroup"));
+    m_group->setReadOnly(true);
+    m_group->setEnabled(false);
+    auto *chooser = new QToolButton(this);
+    chooser->setObjectName(QStringLiteral("btnGroup"));
+    chooser->setText(QStringLiteral("…"));
+    chooser->setFocusPolicy(Qt::NoFocus);
+    add("模块名称", m_moduleName);
+    add("中文名称", m_cName);
+    add("模块类型", m_moduleType);
+    add("验证类型", m_authType);
+    add("所属栏目", m_group, chooser);
+    layout->addLayout(grid);
+    m_upper = new QCheckBox(QStringLiteral("自动转换\"模块名称\"为大写"), this);
+    m_upper->setObjectName(QStringLiteral("bscrUP"));
+    layout->addWidget(m_upper);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton *b : {ok, closeButton}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    setTabOrder(m_moduleName, m_cName);
+    setTabOrder(m_cName, m_moduleType);
+    setTabOrder(m_moduleType, m_authType);
+
+    connect(ok, &QPushButton::clicked, this, &TnewModuleFrm::saveModule);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(chooser, &QToolButton::clicked, this, &TnewModuleFrm::btnGroupClick);
+    connect(m_cName, &QLineEdit::textChanged, this, &TnewModuleFrm::cNameChange);
+
+    new KeyPreview(
+        this,
+        [this](QWidget *w, QKeyEvent *k) {
+            if (k->key() == Qt::Key_Escape)
+                return true;
+            if (!isEnter(k))
+                return false;
+            if (k->modifiers() & Qt::ControlModifier)
+                return true; // acted on at release
+            if (w == m_moduleName)
+                m_cName->setFocus();
+            else if (w == m_cName)
+                btnGroupClick();
+            else if (w == m_moduleType)
+                m_authType->setFocus();
+            else if (w == m_authType)
+                saveModule();
+            else
+                return false;
+            return true;
+        },
+        [this](QWidget *, QKeyEvent *k) {
+            if (k->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            if (isEnter(k) && (k->modifiers() & Qt::ControlModifier)) {
+                saveModule();
+                return true;
+            }
+            return false;
+        });
+
+    if (TDMFrm *dm = DMFrm()) {
+        m_checkDS = new SqlComponent(dm, QStringLiteral("ADODataSet1"), QString::fromUtf8(sql::checkModuleName));
+        m_bigClassDS = new SqlComponent(dm, QStringLiteral("BigClassDS"), QString::fromUtf8(sql::selectBigClass));
+        m_smallClassDS = new SqlComponent(dm, QStringLiteral("SmallClassDS"), QString::fromUtf8(sql::selectSmallClass));
+        // The small classes follow the big-class row; nothing shows either.
+        connect(m_bigClassDS, &SqlComponent::currentRowChanged, this, [this](int row) {
+            if (row < 0)
+                return;
+            m_smallClassDS->close();
+            m_smallClassDS->setParam(QStringLiteral("BigClassId"), m_bigClassDS->value(QStringLiteral("id")).toInt());
+            m_smallClassDS->open();
+        });
+    }
+}
+
+void TnewModuleFrm::reopenClasses()
+{
+    if (!m_bigClassDS)
+        return;
+    m_bigClassDS->close();
+    m_bigClassDS->open();
+}
+
+void TnewModuleFrm::groupChosen(const QString &id, const QString &title)
+{
+    m_groupId = id;
+    m_group->setText(title);
+    m_moduleType->setFocus();
+}
+
+void TnewModuleFrm::btnGroupClick()
+{
+    TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
+    if (!chooser)
+        return;
+    chooser->setMode(QStringLiteral("new"));
+    chooser->exec();
+}
+
+void TnewModuleFrm::cNameChange(const QString &text)
+{
+    if (m_upper->isChecked())
+        m_moduleName->setText(proposedIdentifier(text));
+}
+
+void TnewModuleFrm::saveModule()
+{
+    const QString warn = QStringLiteral("警告");
+    if (m_moduleName->text().isEmpty()) {
+        showMessage(this, warn, QStringLiteral("模块名称不能为空！"), MsgIcon::Warning);
+        m_moduleName->setFocus();
+        return;
+    }
+    if (m_cName->text().isEmpty()) {
+        showMessage(this, warn, QStringLiteral("中文名称不能为空！"), MsgIcon::Warning);
+        m_cName->setFocus();
+        return;
+    }
+    if (m_group->text().isEmpty()) {
+        showMessage(this, warn, QStringLiteral("所属栏目不能为空！"), MsgIcon::Warning);
+        return;
+    }
+    TDMFrm *dm = DMFrm();
+    bool checked = false;
+    const bool exists = moduleNameExists(dm, m_checkDS, m_moduleName->text(), &checked);
+    if (exists) {
+        showMessage(this, warn, QStringLiteral("模块名已经存在！"), MsgIcon::Warning);
+        m_moduleName->setFocus();
+        return;
+    }
+    NewModule m;
+    m.name = m_moduleName->text();
+    m.title = m_cName->text();
+    m.authType = m_authType->currentIndex();
+    m.moduleType = m_moduleType->currentIndex() + 1;
+    m.groupId = m_groupId;
+    if (!checked || !insertModule(dm, m)) {
+        showMessage(this, QStringLiteral("错误"), QStringLiteral("创建模块失败，可能存在相同模块名称的记录"),
+                    MsgIcon::Error);
+        return;
+    }
+    const bool unauthenticated = m_authType->currentText() == QLatin1String("不验证");
+    if (!recordAuthentication(dm, m.name, unauthenticated) && unauthenticated)
+        showMessage(this, QStringLiteral("错误"),
+                    QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该"
+                                   "模块的\"验证性质\""),
+                    MsgIcon::Error);
+    openModuleEditor(m.name, m.moduleType);
+    close();
+}
+
+} // namespace quorel

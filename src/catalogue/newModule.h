@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace quorel {
+
+class SqlComponent;
+
+// Creates a module: its catalogue row with the initial document, its authentication row, then
+// opens its editor. Created once; keeps what was typed between uses.
+class TnewModuleFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TnewModuleFrm(QWidget *parent = nullptr);
+
+    QLineEdit *moduleName() const { return m_moduleName; }
+    QLineEdit *cName() const { return m_cName; }
+    QComboBox *moduleType() const { return m_moduleType; }
+    QComboBox *authType() const { return m_authType; }
+    QLineEdit *moduleGroup() const { return m_group; }
+    QCheckBox *bscrUP() const { return m_upper; }
+    QString groupId() const { return m_groupId; }
+
+    // The main window's New command reopens the class queries before showing the dialog.
+    void reopenClasses();
+    // Answer of the group chooser.
+    void groupChosen(const QString &id, const QString &title);
+
+public slots:
+    void saveModule();
+    void btnGroupClick();
+    void cNameChange(const QString &text);
+
+private:
+    QLineEdit *m_moduleName;
+    QLineEdit *m_cName;
+    QComboBox *m_moduleType;
+    QComboBox *m_authType;
+    QLineEdit *m_group;
+    QCheckBox *m_upper;
+    QString m_groupId;
+    SqlComponent *m_checkDS = nullptr;
+    SqlComponent *m_bigClassDS = nullptr;
+    SqlComponent *m_smallClassDS = nullptr;
+};
+
+} // namespace quorel

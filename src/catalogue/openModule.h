@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace quorel {
+
+class DataSetModel;
+class SqlComponent;
+
+// Finds modules and maintains them: open, delete, change title, group and authentication.
+class TopenModuleFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TopenModuleFrm(QWidget *parent = nullptr);
+
+    QLineEdit *groupModule() const { return m_groupModule; }
+    QLineEdit *edtTitle() const { return m_title; }
+    QComboBox *authType() const { return m_auth; }
+    QLineEdit *bSEgroupID() const { return m_groupId; }
+    QLineEdit *edtEname() const { return m_name; }
+    QTableView *grid() const { return m_grid; }
+    QCheckBox *bscrupdate() const { return m_renameToo; }
+    QString currentModule() const;
+    QString resultCountText() const;
+
+public slots:
+    void DoSearch();
+    void btnFindClick();
+    void btnClearClick();
+    void openSelectModule();
+    void btnDeleteClick();
+    void btnUpdateTitleClick();
+    void btnUpdateGroupClick();
+    void btnUpdateAuthClick();
+    void bscrupdateClick(bool checked);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followRow(int row);
+    void copyRow(bool allFields);
+    bool hasRows() const;
+    QString rowValue(const char *column) const;
+
+    SqlComponent *m_ds;
+    DataSetModel *m_model;
+    QLineEdit *m_groupModule;
+    QLineEdit *m_title;
+    QComboBox *m_auth;
+    QLineEdit *m_groupId;
+    QLineEdit *m_name;
+    QTableView *m_grid;
+    QLabel *m_current;
+    QCheckBox *m_renameToo;
+    QLabel *m_count;
+};
+
+} // namespace quorel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quorel {
+
+struct GroupNode;
+
+// The group chooser: shows the group tree, returns a chosen group to its caller and reaches
+// the dialogs that maintain the tree.
+class TselectModuleGroupFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TselectModuleGroupFrm(QWidget *parent = nullptr);
+
+    // "new", "saveas" or "changemodule".
+    void setMode(const QString &mode) { m_mode = mode; }
+    QString mode() const { return m_mode; }
+
+    // The answer in mode "changemodule": a group, or "cancelinfo".
+    QString answerId() const { return m_answerId; }
+    QString answerTitle() const { return m_answerTitle; }
+    bool cancelled() const { return m_answerId == QLatin1String("cancelinfo"); }
+
+    QTreeWidget *tree() const { return m_tree; }
+    QComboBox *filter() const { return m_filter; }
+    QTreeWidgetItem *findGroup(int id) const;
+
+public slots:
+    void reload();
+    void btnExpandClick();
+    void btnOKClick();
+    void btnCloseClick();
+    void N1Click(); // add a top-level group
+    void N2Click(); // add a child group
+    void N3Click(); // rename
+    void N4Click(); // show or hide
+    void N6Click(); // delete
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    void addNodes(const QVector<GroupNode> &nodes, QTreeWidgetItem *parent);
+    bool selectedGroup(QString *id, QString *title);
+
+    QString m_mode = QStringLiteral("new");
+    QString m_answerId;
+    QString m_answerTitle;
+    QComboBox *m_filter;
+    QTreeWidget *m_tree;
+    QMenu *m_menu;
+    bool m_confirmed = false;
+};
+
+} // namespace quorel

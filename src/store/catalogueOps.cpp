@@ -1,0 +1,283 @@
+#include "catalogueOps.h"
+
+#include "DM.h"
+#include "ConfigDocument.h"
+#include "Statements.h"
+
+#include <QSet>
+
+namespace quorel {
+
+namespace {
+
+QString text(const char *s) { return QString::fromUtf8(s); }
+
+QString groupStatement(const QString &filter)
+{
+    if (filter == QLatin1String("只有显示"))
+        return text(sql::groupsShown);
+    if (filter == QLatin1String("只有隐藏"))
+        return text(sql::groupsHidden);
+    if (filter == QLatin1String("全部"))
+        return text(sql::groupsAll);
+    return QString();
+}
+
+void addItems(TDMFrm *dm, const QString &statement, int parentId, QVector<GroupNode> &into, QSet<int> &path)
+{
+    SqlComponent ds(dm, QStringLiteral("groupDS"));
+    ds.setCommandText(statement);
+    ds.setParam(QStringLiteral("groupid"), QString::number(parentId));
+    if (!ds.open())
+        return;
+    const int idCol = ds.fields().indexOf(QStringLiteral("id"));
+    const int titleCol = ds.fields().indexOf(QStringLiteral("title"));
+    QVector<QPair<int, QString>> rows;
+    for (const auto &row : ds.rows())
+        rows.append({row.at(idCol).toInt(), row.at(titleCol).toString()});
+    ds.close();
+    for (const auto &[id, title] : rows) {
+        GroupNode node{id, title, {}};
+        if (!path.contains(id)) {
+            path.insert(id);
+            addItems(dm, statement, id, node.children, path);
+            path.remove(id);
+        }
+        into.append(std::move(node));
+    }
+}
+
+bool runInTransaction(TDMFrm *dm, const std::function<bool()> &work)
+{
+    if (!dm->BeginTrans())
+        return false;
+    if (!work()) {
+        dm->RollbackTrans();
+        return false;
+    }
+    if (!dm->CommitTrans()) {
+        dm->RollbackTrans();
+        return false;
+    }
+    return true;
+}
+
+bool exec(SqlComponent *c, const char *statement, std::initializer_list<std::pair<const char *, QVariant>> params)
+{
+    c->close();
+    c->setCommandText(text(statement));
+    for (const auto &[name, value] : params)
+        c->setParam(QLatin1String(name), value);
+    return c->execute();
+}
+
+// Opens `ds` on a statement; nullopt when it fails, else whether it returned rows.
+std::optional<int> rowsOf(SqlComponent *ds, const char *statement, const char *param, const QVariant &value)
+{
+    ds->close();
+    ds->setCommandText(text(statement));
+    ds->setParam(QLatin1String(param), value);
+    if (!ds->open())
+        return std::nullopt;
+    return ds->recordCount();
+}
+
+} // namespace
+
+QVector<GroupNode> loadGroupTree(TDMFrm *dm, const QString &filter, int parentId)
+{
+    QVector<GroupNode> roots;
+    const QString statement = groupStatement(filter);
+    if (statement.isEmpty() || !dm->connected())
+        return roots;
+    QSet<int> path{parentId};
+    addItems(dm, statement, parentId, roots, path);
+    return roots;
+}
+
+std::optional<int> newGroupId(SqlComponent *ds)
+{
+    ds->close();
+    ds->setCommandText(text(sql::maxGroupId));
+    if (!ds->open() || ds->isEmpty())
+        return std::nullopt;
+    const QVariant max = ds->value(0);
+    if (max.isNull() || max.toString().trimmed().isEmpty())
+        return 1;
+    bool ok = false;
+    const int id = max.toString().trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id + 1;
+}
+
+bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, int parentId, const QString &title)
+{
+    return runInTransaction(dm, [&] {
+        const std::optional<int> id = newGroupId(idDS);
+        if (!id)
+            return false;
+        return exec(cmd, sql::insertGroup,
+                    {{"a", *id}, {"b", parentId}, {"c", title.trimmed()}, {"d", QStringLiteral("60000")},
+                     {"e", QString(QLatin1String(""))}});
+    });
+}
+
+bool renameGroup(TDMFrm *dm, const QString &id, const QString &title)
+{
+    return exec(dm->UpdateModulecmd, sql::renameGroup, {{"a", title.trimmed()}, {"b", id.trimmed()}});
+}
+
+GroupShowState readGroupShow(TDMFrm *dm, const QString &id, QString *state)
+{
+    SqlComponent *ds = dm->ShareDS;
+    const std::optional<int> rows = rowsOf(ds, sql::groupShow, "a", id.trimmed());
+    if (!rows || *rows == 0)
+        return GroupShowState::Missing;
+    if (*rows > 1)
+        return GroupShowState::Duplicated;
+    const QString show = ds->value(0).toString();
+    *state = show.isEmpty() ? QStringLiteral("显示") : show;
+    return GroupShowState::Found;
+}
+
+bool setGroupShow(TDMFrm *dm, const QString &id, bool show)
+{
+    return runInTransaction(dm, [&] {
+        return exec(dm->shareQuery, sql::updateGroupShow,
+                    {{"a", show ? QString(QLatin1String("")) : QStringLiteral("隐藏")}, {"b", id.trimmed()}});
+    });
+}
+
+GroupDeleteResult deleteGroup(TDMFrm *dm, const QString &id)
+{
+    const QString key = id.trimmed();
+    std::optional<int> rows = rowsOf(dm->ShareDS, sql::childGroups, "a", key);
+    if (!rows)
+        return GroupDeleteResult::Failed;
+    if (*rows > 0)
+        return GroupDeleteResult::HasChildren;
+    rows = rowsOf(dm->ShareDS, sql::modulesOfGroup, "B", key);
+    if (!rows)
+        return GroupDeleteResult::Failed;
+    if (*rows > 0)
+        return GroupDeleteResult::HasModules;
+    rows = rowsOf(dm->ShareDS, sql::groupById, "c", key);
+    if (!rows)
+        return GroupDeleteResult::Failed;
+    if (*rows >= 2)
+        return GroupDeleteResult::DuplicateId;
+    dm->ShareDS->close();
+    const bool ok = runInTransaction(dm, [&] { return exec(dm->ShareCMD, sql::deleteGroup, {{"d", key}}); });
+    return ok ? GroupDeleteResult::Deleted : GroupDeleteResult::Failed;
+}
+
+bool moduleNameExists(TDMFrm *, SqlComponent *checkDS, const QString &name, bool *ok)
+{
+    const std::optional<int> rows = rowsOf(checkDS, sql::checkModuleName, "name", name);
+    if (ok)
+        *ok = rows.has_value();
+    return rows.value_or(0) > 0;
+}
+
+bool insertModule(TDMFrm *dm, const NewModule &m)
+{
+    return runInTransaction(dm, [&] {
+        return exec(dm->CmdCreateModule, sql::insertModule,
+                    {{"name", m.name},
+                     {"Title", m.title},
+                     {"AuthType", m.authType},
+                     {"ModuleType", m.moduleType},
+                     {"Configuration", initialDocument(m.moduleType)},
+                     {"SmallClassId", m.groupId}});
+    });
+}
+
+bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated)
+{
+    return runInTransaction(dm, [&] {
+        return exec(dm->ShareCMD, unauthenticated ? sql::insertAbsoluteness : sql::deleteAbsolutenessOnChange,
+                    {{"a", name.trimmed()}});
+    });
+}
+
+QString moduleSearchStatement()
+{
+    return text(sql::moduleSearchHead) +
+           QStringLiteral("(m.title like :title  or m.title='') and m.AuthType like :auth"
+                          " and (g.title like :gtitle or g.title is null) "
+                          " and (g.id like :gid or g.id is null) "
+                          " and m.name like :name");
+}
+
+bool searchModules(SqlComponent *ds, const SearchFields &f)
+{
+    ds->close();
+    const QString auth = f.authType.trimmed();
+    const QString a = auth == QLatin1String("验证") ? QStringLiteral("1")
+                      : auth == QLatin1String("不验证") ? QStringLiteral("0")
+                                                       : QString();
+    auto like = [](const QString &s) { return QString(u'%' + s.trimmed() + u'%'); };
+    ds->setCommandText(moduleSearchStatement());
+    ds->setParam(QStringLiteral("title"), like(f.title));
+    ds->setParam(QStringLiteral("auth"), like(a));
+    ds->setParam(QStringLiteral("gtitle"), like(f.groupTitle));
+    ds->setParam(QStringLiteral("gid"), like(f.groupId));
+    ds->setParam(QStringLiteral("name"), like(f.name));
+    return ds->open();
+}
+
+bool deleteModuleRow(TDMFrm *dm, const QString &name)
+{
+    SqlComponent *c = dm->deleteModuleCMD;
+    c->setCommandText(text(sql::deleteModule));
+    c->setParam(QStringLiteral("name"), name);
+    return c->execute();
+}
+
+bool deleteAbsoluteness(TDMFrm *dm, const QString &name)
+{
+    return exec(dm->ShareCMD, sql::deleteAbsoluteness, {{"a", name}});
+}
+
+bool updateModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName)
+{
+    if (newName)
+        return exec(dm->UpdateModulecmd, sql::updateTitleAndName, {{"a", title}, {"b", *newName}, {"c", oldName}});
+    return exec(dm->UpdateModulecmd, sql::updateTitle, {{"a", title}, {"c", oldName}});
+}
+
+bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId)
+{
+    return exec(dm->UpdateModulecmd, sql::updateGroup, {{"a", groupId}, {"b", name.trimmed()}});
+}
+
+AuthChangeResult changeAuthentication(TDMFrm *dm, const QString &name, bool authenticated)
+{
+    if (!dm->BeginTrans())
+        return AuthChangeResult::UpdateFailed;
+    if (!exec(dm->UpdateModulecmd, sql::updateAuthType, {{"a", authenticated ? 1 : 0}, {"b", name.trimmed()}})) {
+        dm->RollbackTrans();
+        return AuthChangeResult::UpdateFailed;
+    }
+    if (!exec(dm->ShareCMD, authenticated ? sql::deleteAbsolutenessOnChange : sql::insertAbsoluteness,
+              {{"a", name.trimmed()}})) {
+        dm->RollbackTrans();
+        return authenticated ? AuthChangeResult::DeleteFailed : AuthChangeResult::InsertFailed;
+    }
+    if (!dm->CommitTrans()) {
+        dm->RollbackTrans();
+        return AuthChangeResult::UpdateFailed;
+    }
+    return AuthChangeResult::Changed;
+}
+
+bool dropTable(TDMFrm *dm, const QString &name)
+{
+    SqlComponent *q = dm->shareQuery;
+    q->close();
+    q->setCommandText(dropTableStatement(name.trimmed()));
+    return q->execute();
+}
+
+} // namespace quorel

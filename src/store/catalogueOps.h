@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace quorel {
+
+class SqlComponent;
+class TDMFrm;
+
+// ---- groups
+
+struct GroupNode
+{
+    int id = 0;
+    QString title;
+    QVector<GroupNode> children;
+};
+
+// The group tree below `parentId` under a filter ("全部", "只有显示" or "只有隐藏"; anything else
+// lists nothing). A group already on the path from the root is not descended into again, so a
+// cycle of parent links cannot loop.
+QVector<GroupNode> loadGroupTree(TDMFrm *dm, const QString &filter, int parentId = 0);
+
+// MAX(id) + 1 through `ds`; 1 when there is no group yet; nothing when the query fails.
+std::optional<int> newGroupId(SqlComponent *ds);
+
+// Inserts a group in a transaction of its own; the id is allocated inside it.
+bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, int parentId, const QString &title);
+bool renameGroup(TDMFrm *dm, const QString &id, const QString &title);
+
+enum class GroupShowState { Missing, Duplicated, Found };
+GroupShowState readGroupShow(TDMFrm *dm, const QString &id, QString *state);
+bool setGroupShow(TDMFrm *dm, const QString &id, bool show);
+
+enum class GroupDeleteResult { Deleted, HasChildren, HasModules, DuplicateId, Failed };
+GroupDeleteResult deleteGroup(TDMFrm *dm, const QString &id);
+
+// ---- modules
+
+bool moduleNameExists(TDMFrm *dm, SqlComponent *checkDS, const QString &name, bool *ok = nullptr);
+
+struct NewModule
+{
+    QString name;
+    QString title;
+    int authType = 0;
+    int moduleType = 1;
+    QString groupId;
+};
+// The catalogue row, in a transaction of its own.
+bool insertModule(TDMFrm *dm, const NewModule &m);
+// The absolutenessModule row for an authentication code (inserted for 0, removed otherwise), in
+// a transaction of its own. `name` is trimmed.
+bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated);
+
+struct SearchFields
+{
+    QString title;
+    QString groupTitle;
+    QString groupId;
+    QString name;
+    QString authType; // "所有方式", "验证" or "不验证"
+};
+// The module search text with its filters as bound parameters.
+QString moduleSearchStatement();
+bool searchModules(SqlComponent *ds, const SearchFields &f);
+
+bool deleteModuleRow(TDMFrm *dm, const QString &name);
+bool deleteAbsoluteness(TDMFrm *dm, const QString &name);
+bool updateModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName);
+bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId);
+
+enum class AuthChangeResult { Changed, UpdateFailed, DeleteFailed, InsertFailed };
+AuthChangeResult changeAuthentication(TDMFrm *dm, const QString &name, bool authenticated);
+
+bool dropTable(TDMFrm *dm, const QString &name);
+
+} // namespace quorel

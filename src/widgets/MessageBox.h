@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quorel {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum MsgButton { MsgOk = 0x1, MsgYes = 0x2, MsgNo = 0x4, MsgCancel = 0x8 };
+
+struct MessageRequest
+{
+    QWidget *parent = nullptr;
+    QString caption;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    int buttons = MsgOk;
+    MsgButton defaultButton = MsgOk;
+};
+
+// Every message box of the program goes through here, so tests can see and answer them.
+MsgButton showMessage(QWidget *parent, const QString &caption, const QString &text, MsgIcon icon,
+                      int buttons = MsgOk, MsgButton defaultButton = MsgOk);
+
+// A Yes/No question with No as the default; true on Yes.
+bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
+
+using MessageResponder = std::function<MsgButton(const MessageRequest &)>;
+// Replaces the real boxes (tests); an empty responder restores them.
+void setMessageResponder(MessageResponder responder);
+
+} // namespace quorel

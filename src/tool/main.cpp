@@ -65,9 +65,11 @@ int pinyin(QStringList args)
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return 1;
-    while (!in.atEnd()) {
-        QByteArray line = in.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
+    QList<QByteArray> lines = in.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
         convert(QString::fromUtf8(line));
     }

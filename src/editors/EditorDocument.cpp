@@ -1,0 +1,42 @@
+#include "EditorDocument.h"
+
+#include "DM.h"
+#include "MessageBox.h"
+
+namespace quorel {
+
+bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &name, int moduleType,
+                        EditedModule &module)
+{
+    QString error;
+    switch (loadModuleForEditing(moduleDS, name, moduleType, module, &error)) {
+    case LoadStatus::Loaded:
+        return true;
+    case LoadStatus::NotFound:
+        showMessage(editor, QStringLiteral("错误"), QStringLiteral("数据库中找不到本模块的定义，窗体即将关闭!"),
+                    MsgIcon::Error);
+        return false;
+    case LoadStatus::BadDocument:
+        showMessage(editor, QStringLiteral("错误"),
+                    QStringLiteral("模块%1的配置信息无法读取：%2\n窗体即将关闭，数据库中的配置信息未作改动。")
+                        .arg(name, error),
+                    MsgIcon::Error);
+        return false;
+    case LoadStatus::QueryFailed:
+        showMessage(editor, QStringLiteral("错误"), QStringLiteral("读取模块定义失败，窗体即将关闭!"), MsgIcon::Error);
+        return false;
+    }
+    return false;
+}
+
+bool saveModuleDocument(QWidget *editor, EditedModule &module)
+{
+    if (!saveModuleConfiguration(DMFrm(), module)) {
+        showMessage(editor, QStringLiteral("错误"), QStringLiteral("配置信息保存失败!"), MsgIcon::Error);
+        return false;
+    }
+    showMessage(editor, QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgIcon::Information);
+    return true;
+}
+
+} // namespace quorel

@@ -1,0 +1,354 @@
+#include "DM.h"
+#include "IniFile.h"
+#include "Statements.h"
+#include "TestSupport.h"
+#include "cipher.h"
+#include "connection.h"
+#include "schema.h"
+#include "sqldialect.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace quorel;
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cipherKnownTexts_data();
+    void cipherKnownTexts();
+    void cipherRoundTripsEveryByte();
+    void cipherDecipherEdges_data();
+    void cipherDecipherEdges();
+    void passwordSetting();
+
+    void iniSemantics();
+    void iniMissingFile();
+
+    void connectionString();
+    void translation_data();
+    void translation();
+
+    void statementsRunOnSqlite();
+    void sqlServerTexts();
+    void missingCatalogueIsFailedLogin();
+    void transactions();
+    void demoCatalogue();
+};
+
+void TestStore::cipherKnownTexts_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("cipher");
+    // Worked out independently from the rules: v = ((b + offset) mod 255) xor key[p], offset := v.
+    QTest::newRow("three letters") << QByteArray("abc") << QByteArray("quvistarelmonbe") << 0x10 << QByteArray("1000170C");
+    QTest::newRow("empty text is two digits") << QByteArray() << QByteArray("quvistarelmonbe") << 0xAB << QByteArray("AB");
+    QTest::newRow("empty key uses R throughout") << QByteArray("ab") << QByteArray() << 0 << QByteArray("0033C7");
+    QTest::newRow("key shorter than text wraps") << QByteArray("aaa") << QByteArray("k") << 1 << QByteArray("01090109");
+}
+
+void TestStore::cipherKnownTexts()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, key);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, cipher);
+    QCOMPARE(cipherText(plain, key, CipherDirection::Encipher, offset), cipher);
+    QCOMPARE(cipherText(cipher, key, CipherDirection::Decipher), plain);
+    QCOMPARE(cipherText(cipher.toLower(), key, CipherDirection::Decipher), plain);
+}
+
+void TestStore::cipherRoundTripsEveryByte()
+{
+    QByteArray all;
+    for (int b = 1; b <= 255; ++b)
+        all.append(char(b));
+    for (int offset : {0, 1, 127, 254, 255}) {
+        for (const QByteArray &key : {QByteArray("quvistarelmonbe"), QByteArray(), QByteArray("x")}) {
+            const QByteArray c = cipherText(all, key, CipherDirection::Encipher, offset);
+            QCOMPARE(c.size(), 2 + 2 * all.size());
+            QVERIFY(isCipherText(c));
+            QCOMPARE(cipherText(c, key, CipherDirection::Decipher), all);
+        }
+    }
+    // The random first byte makes two encipherings differ, both deciphering alike.
+    QSet<QByteArray> seen;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray c = cipherText("secret", "quvistarelmonbe", CipherDirection::Encipher);
+        QCOMPARE(cipherText(c, "quvistarelmonbe", CipherDirection::Decipher), QByteArray("secret"));
+        seen.insert(c);
+    }
+    QVERIFY(seen.size() > 1);
+}
+
+void TestStore::cipherDecipherEdges_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("password");
+    const QByteArray key("quvistarelmonbe");
+    const QString abc = QString::fromLatin1(cipherText("abc", key, CipherDirection::Encipher, 7));
+    QTest::newRow("odd length ignores the lone last digit") << abc + u'F' << QStringLiteral("abc");
+    QTest::newRow("not hexadecimal reads as empty") << QStringLiteral("zz12") << QString();
+    QTest::newRow("one digit reads as empty") << QStringLiteral("A") << QString();
+    QTest::newRow("empty value") << QString() << QString();
+    QTest::newRow("chinese password") << encipherPassword(QStringLiteral("密码9"), key, 3) << QStringLiteral("密码9");
+}
+
+void TestStore::cipherDecipherEdges()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, password);
+    QCOMPARE(decipherPassword(stored, "quvistarelmonbe"), password);
+}
+
+void TestStore::passwordSetting()
+{
+    test::ProgramDir dir;
+    IniFile ini(dir.file(QStringLiteral("config.ini")));
+    QCOMPARE(passwordCipherKey(ini), QByteArray("quvistarelmonbe"));
+    ini.writeString(QStringLiteral("Security"), QStringLiteral("CipherKey"), QStringLiteral("other"));
+    QCOMPARE(passwordCipherKey(ini), QByteArray("other"));
+}
+
+void TestStore::iniSemantics()
+{
+    test::ProgramDir dir;
+    dir.writeConfig(QStringLiteral("; kept comment\r\n[db]\r\nhost = server1 \r\nOther=\"quoted\"\r\n\r\n[Skin]\r\nSkin=MacX\r\n"));
+    IniFile ini(dir.file(QStringLiteral("config.ini")));
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Host")), QStringLiteral("server1"));
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("OTHER")), QStringLiteral("quoted"));
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Missing")), QString());
+    QCOMPARE(ini.readString(QStringLiteral("Nope"), QStringLiteral("Host")), QString());
+
+    QVERIFY(ini.writeString(QStringLiteral("DB"), QStringLiteral("HOST"), QStringLiteral("a=b;c")));
+    QVERIFY(ini.writeString(QStringLiteral("DB"), QStringLiteral("DataBase"), QStringLiteral("demo.db")));
+    QVERIFY(ini.writeString(QStringLiteral("danger"), QStringLiteral("DBName"), QStringLiteral("prod")));
+    QCOMPARE(ini.readString(QStringLiteral("db"), QStringLiteral("host")), QStringLiteral("a=b;c"));
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("DataBase")), QStringLiteral("demo.db"));
+    QCOMPARE(ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin")), QStringLiteral("MacX"));
+
+    QFile f(ini.path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.startsWith(QStringLiteral("; kept comment\r\n[db]\r\nHOST=a=b;c\r\nOther=\"quoted\"\r\nDataBase=demo.db\r\n")));
+    QVERIFY(text.endsWith(QStringLiteral("[danger]\r\nDBName=prod\r\n")));
+}
+
+void TestStore::iniMissingFile()
+{
+    test::ProgramDir dir;
+    IniFile ini(dir.file(QStringLiteral("none/config.ini")));
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Host")), QString());
+    IniFile fresh(dir.file(QStringLiteral("new.ini")));
+    QVERIFY(fresh.writeString(QStringLiteral("Skin"), QStringLiteral("Skin"), QStringLiteral("Win9X")));
+    QCOMPARE(fresh.readString(QStringLiteral("skin"), QStringLiteral("skin")), QStringLiteral("Win9X"));
+}
+
+void TestStore::connectionString()
+{
+    const QString s = buildConnectionString(QStringLiteral("p;w"), QStringLiteral("sa"), QStringLiteral(" oa "),
+                                            QStringLiteral("10.0.0.1"));
+    QCOMPARE(s, QStringLiteral("Provider=SQLOLEDB.1;Password=p;w;Persist Security Info=True;User ID=sa;Initial "
+                               "Catalog= oa ;Data Source=10.0.0.1"));
+    const ConnectionFields f = parseConnectionString(s);
+    QCOMPARE(f.password, QStringLiteral("p;w"));
+    QCOMPARE(f.userName, QStringLiteral("sa"));
+    QCOMPARE(f.dataBase, QStringLiteral(" oa "));
+    QCOMPARE(f.server, QStringLiteral("10.0.0.1"));
+}
+
+void TestStore::translation_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sqlite any case, relative") << "SQLite" << "demo.db" << "" << "QSQLITE" << "/prog/demo.db";
+    QTest::newRow("sqlite absolute") << "sqlite" << "/data/cat.db" << "" << "QSQLITE" << "/data/cat.db";
+    QTest::newRow("host") << "db1" << "oa" << "pw"
+                          << "QODBC"
+                          << "DRIVER={FreeTDS};SERVER=db1;PORT=1433;DATABASE=oa;UID=sa;PWD=pw;TDS_Version=7.4;"
+                             "ClientCharset=UTF-8";
+    QTest::newRow("host,port") << "db1,1500" << "oa" << "pw"
+                               << "QODBC"
+                               << "DRIVER={FreeTDS};SERVER=db1;PORT=1500;DATABASE=oa;UID=sa;PWD=pw;TDS_Version=7.4;"
+                                  "ClientCharset=UTF-8";
+    QTest::newRow("host\\instance") << "db1\\SQL2008" << "oa" << "pw"
+                                    << "QODBC"
+                                    << "DRIVER={FreeTDS};SERVER=db1\\SQL2008;DATABASE=oa;UID=sa;PWD=pw;TDS_Version=7.4;"
+                                       "ClientCharset=UTF-8";
+    QTest::newRow("password with separators is braced")
+        << "db1" << "oa" << "a;b}c"
+        << "QODBC"
+        << "DRIVER={FreeTDS};SERVER=db1;PORT=1433;DATABASE=oa;UID=sa;PWD={a;b}}c};TDS_Version=7.4;ClientCharset=UTF-8";
+}
+
+void TestStore::translation()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, database);
+    QFETCH(QString, password);
+    QFETCH(QString, driver);
+    QFETCH(QString, name);
+    const DriverConnection c = translateConnection(
+        parseConnectionString(buildConnectionString(password, QStringLiteral("sa"), database, server)),
+        QStringLiteral("/prog"));
+    QCOMPARE(c.driver, driver);
+    QCOMPARE(c.databaseName, name);
+    if (driver == QLatin1String("QODBC"))
+        QVERIFY(c.options.contains(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5")));
+}
+
+void TestStore::statementsRunOnSqlite()
+{
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("c.db"), true)));
+    QCOMPARE(dm.dialect(), Dialect::Sqlite);
+    struct Run
+    {
+        const char *statement;
+        QList<QPair<QString, QVariant>> params;
+        bool returnsRows;
+    };
+    const QList<Run> runs = {
+        {sql::selectBigClass, {}, true},
+        {sql::selectSmallClass, {{"BigClassId", 1}}, true},
+        {sql::checkModuleName, {{"name", "CCSQ"}}, true},
+        {sql::insertModule,
+         {{"name", "T1"}, {"Title", "t"}, {"AuthType", 0}, {"ModuleType", 2}, {"Configuration", "<ReportModule></ReportModule>"}, {"SmallClassId", "1"}},
+         false},
+        {sql::insertAbsoluteness, {{"a", "T1"}}, false},
+        {sql::deleteAbsolutenessOnChange, {{"a", "T1"}}, false},
+        {sql::deleteAbsoluteness, {{"a", "T1"}}, false},
+        {sql::updateTitle, {{"a", "x"}, {"c", "T1"}}, false},
+        {sql::updateTitleAndName, {{"a", "x"}, {"b", "T2"}, {"c", "T1"}}, false},
+        {sql::updateGroup, {{"a", "2"}, {"b", "T2"}}, false},
+        {sql::updateAuthType, {{"a", 1}, {"b", "T2"}}, false},
+        {sql::selectModule, {{"name", "T2"}}, true},
+        {sql::updateConfiguration, {{"config", "<ReportModule/>"}, {"name", "T2"}}, false},
+        {sql::deleteModule, {{"name", "T2"}}, false},
+        {sql::maxGroupId, {}, true},
+        {sql::insertGroup, {{"a", 99}, {"b", 0}, {"c", "g"}, {"d", "60000"}, {"e", ""}}, false},
+        {sql::renameGroup, {{"a", "h"}, {"b", "99"}}, false},
+        {sql::childGroups, {{"a", "99"}}, true},
+        {sql::modulesOfGroup, {{"B", "99"}}, true},
+        {sql::groupById, {{"c", "99"}}, true},
+        {sql::groupShow, {{"a", "99"}}, true},
+        {sql::updateGroupShow, {{"a", "隐藏"}, {"b", "99"}}, false},
+        {sql::groupsShown, {{"groupid", "0"}}, true},
+        {sql::groupsHidden, {{"groupid", "0"}}, true},
+        {sql::groupsAll, {{"groupid", "0"}}, true},
+        {sql::deleteGroup, {{"d", "99"}}, false},
+        {sql::selectDepts, {}, true},
+        {sql::postsByDept, {{"Dept", "财务部"}}, true},
+        {sql::employeesByPost, {{"gwmc", "会计"}}, true},
+        {sql::employeeName, {{"Number", "E0001"}}, true},
+        {sql::employeeWithDept, {{"numid", "E0001"}}, true},
+        {sql::postByName, {{"jobname", "会计"}}, true},
+    };
+    for (const Run &r : runs) {
+        SqlComponent c(&dm, QStringLiteral("c"));
+        c.setCommandText(QString::fromUtf8(r.statement));
+        for (const auto &p : r.params)
+            c.setParam(p.first, p.second);
+        const bool ok = r.returnsRows ? c.open() : c.execute();
+        QVERIFY2(ok, qPrintable(QString::fromUtf8(r.statement) + u' ' + c.lastError()));
+        if (r.returnsRows && QByteArray(r.statement) != QByteArray(sql::groupsHidden) &&
+            QByteArray(r.statement) != QByteArray(sql::childGroups) &&
+            QByteArray(r.statement) != QByteArray(sql::modulesOfGroup))
+            QVERIFY2(!c.isEmpty(), r.statement);
+    }
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select count(*) from system_ModuleGroup where id = 99")),
+             QStringList{QStringLiteral("0")});
+    QVERIFY(dm.tableExists(QStringLiteral(" system_Modules ")));
+    QVERIFY(!dm.tableExists(QStringLiteral("CCSQ")));
+}
+
+void TestStore::sqlServerTexts()
+{
+    QCOMPARE(tableExistsStatement(QStringLiteral(" O'Brien "), Dialect::SqlServer),
+             QStringLiteral("select name from sysobjects where id = OBJECT_ID('O''Brien') and "
+                            "OBJECTPROPERTY(id, 'IsUserTable') = 1"));
+    QCOMPARE(dropTableStatement(QStringLiteral("a]b")), QStringLiteral("drop table [a]]b]"));
+    QCOMPARE(adaptStatement(QString::fromUtf8(sql::deleteModule), Dialect::SqlServer),
+             QStringLiteral("delete system_Modules where name =:name"));
+    QCOMPARE(adaptStatement(QString::fromUtf8(sql::deleteModule), Dialect::Sqlite),
+             QStringLiteral("delete from system_Modules where name =:name"));
+    QCOMPARE(adaptStatement(QString::fromUtf8(sql::deleteAbsolutenessOnChange), Dialect::Sqlite),
+             QString::fromUtf8(sql::deleteAbsolutenessOnChange));
+    TDMFrm dm;
+    QCOMPARE(dm.updateConfigurationDS->commandText(),
+             QStringLiteral("update system_Modules set Configuration=:config where name=:name"));
+    QCOMPARE(dm.EmpByJobDS->commandText(),
+             QStringLiteral("select Number,Employee_Name from HR_Employees  where GWMC= :gwmc "));
+    QStringList order;
+    for (QObject *c : dm.children())
+        order << c->objectName();
+    QCOMPARE(order, QStringList({"CmdCreateModule", "ModulesDS", "updateConfigurationDS", "createTableCMD",
+                                 "deleteModuleCMD", "DeptDS", "RoleByDeptDS", "EmpByJobDS", "UpdateModulecmd",
+                                 "EmpByNameDS", "ShareDS", "ShareCMD", "shareQuery", "ShareDS2", "ShareDS3"}));
+}
+
+void TestStore::missingCatalogueIsFailedLogin()
+{
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QString error;
+    QVERIFY(!test::connectSqlite(&dm, dir.file(QStringLiteral("absent.db"))));
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("absent.db"))));
+    dm.setConnectionString(buildConnectionString(QStringLiteral("topsecret"), QStringLiteral("sa"),
+                                                 QStringLiteral("oa"), QStringLiteral("127.0.0.1,1")));
+    QVERIFY(!dm.open(&error));
+    QVERIFY(!error.contains(QStringLiteral("topsecret")));
+}
+
+void TestStore::transactions()
+{
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue()));
+    QVERIFY(!dm.InTransaction());
+    QVERIFY(dm.BeginTrans());
+    QVERIFY(dm.InTransaction());
+    dm.ShareCMD->setCommandText(QString::fromUtf8(sql::insertAbsoluteness));
+    dm.ShareCMD->setParam(QStringLiteral("a"), QStringLiteral("X"));
+    QVERIFY(dm.ShareCMD->execute());
+    dm.RollbackTrans();
+    QVERIFY(!dm.InTransaction());
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select count(*) from absolutenessModule")), QStringList{"0"});
+    QVERIFY(dm.BeginTrans());
+    QVERIFY(dm.ShareCMD->execute());
+    QVERIFY(dm.CommitTrans());
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select moduleName from absolutenessModule")), QStringList{"X"});
+}
+
+void TestStore::demoCatalogue()
+{
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("demo.db"), true)));
+    auto count = [&](const char *sql) {
+        return test::queryRows(&dm, QString::fromUtf8(sql)).value(0).toInt();
+    };
+    QVERIFY(count("select count(*) from HR_Dept") >= 5);
+    QVERIFY(count("select count(*) from HR_Jobs") >= 15);
+    QVERIFY(count("select count(*) from HR_Employees") >= 40);
+    QVERIFY(count("select count(*) from system_ModuleGroup where parentid <> 0") > 0);
+    QVERIFY(count("select count(*) from system_ModuleGroup where show = '隐藏'") > 0);
+    QCOMPARE(count("select count(distinct ModuleType) from system_Modules"), 4);
+    // Every unauthenticated module has its row, and only those.
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select name from system_Modules where AuthType = 0 order by name")),
+             test::queryRows(&dm, QStringLiteral("select moduleName from absolutenessModule order by moduleName")));
+    // Every post names an existing department, every employee an existing post.
+    QCOMPARE(count("select count(*) from HR_Jobs where Job_Dept not in (select DeptName from HR_Dept)"), 0);
+    QCOMPARE(count("select count(*) from HR_Employees where GWMC not in (select JobName from HR_Jobs)"), 0);
+    QVERIFY(!createCatalogueFile(dir.file(QStringLiteral("demo.db")), true));
+}
+
+QTEST_MAIN(TestStore)
+#include "tst_store.moc"

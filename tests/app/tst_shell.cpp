@@ -1,1 +1,417 @@
-int main(){return 0;}
+#include "AppWindows.h"
+#include "AwayTimer.h"
+#include "DM.h"
+#include "IniFile.h"
+#include "ServerFields.h"
+#include "ShowSQL.h"
+#include "TestSupport.h"
+#include "abouts.h"
+#include "appcontrol.h"
+#include "cipher.h"
+#include "configDB.h"
+#include "configSystem.h"
+#include "mainFrm.h"
+#include "selServer.h"
+#include "skin.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace quorel;
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithLoginOnly();
+    void loginFieldsFromConfig_data();
+    void loginFieldsFromConfig();
+    void enterWalksTheLoginFields();
+    void failedLoginShowsStatusOnly();
+    void loginShowsMainWindow();
+    void shortcutsOnlyWhileMainShows();
+    void closeConfirmation_data();
+    void closeConfirmation();
+    void menuCaptions();
+    void awayTimerFiresOncePerIdlePeriod();
+    void sleepBringsLoginBack();
+    void aboutClosesItself();
+    void skins();
+    void connectionSettingsSave();
+    void skinSettings();
+    void textViewerClosesOnEsc();
+    void restart();
+
+private:
+    void startProgram(const QString &config);
+    void login();
+
+    std::unique_ptr<test::ProgramDir> m_dir;
+    int m_ended = 0;
+};
+
+void TestShell::init()
+{
+    m_dir = std::make_unique<test::ProgramDir>();
+    m_ended = 0;
+    setEndApplicationHandler([this] { ++m_ended; });
+}
+
+void TestShell::cleanup()
+{
+    destroyAppWindows();
+    setEndApplicationHandler({});
+    setProgramStarter({});
+    m_dir.reset();
+}
+
+void TestShell::startProgram(const QString &config)
+{
+    if (!config.isNull())
+        m_dir->writeConfig(config);
+    createAppWindows();
+}
+
+void TestShell::login()
+{
+    m_dir->makeCatalogue(QStringLiteral("cat.db"), true);
+    startProgram(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
+    appWindows().selServerFrm->connectServer();
+    QVERIFY(appWindows().mainFrm->isVisible());
+}
+
+void TestShell::startsWithLoginOnly()
+{
+    startProgram(QString());
+    QVERIFY(appWindows().selServerFrm->isVisible());
+    QVERIFY(!appWindows().mainFrm->isVisible());
+    QCOMPARE(appWindows().selServerFrm->statusText(), QStringLiteral("输入服务器IP地址"));
+    QCOMPARE(appWindows().selServerFrm->windowTitle(), QStringLiteral("选择要连接的服务器"));
+}
+
+void TestShell::loginFieldsFromConfig_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QStringList>("fields");
+    const QString pw = encipherPassword(QStringLiteral("s3cret"), "quvistarelmonbe", 9);
+    QTest::newRow("no file") << QString() << QStringList{"", "", "", ""};
+    QTest::newRow("all keys") << "[DB]\nHost=db1\nDataBase= oa \nUserName=sa\nPassword=" + pw + "\n"
+                              << QStringList{"db1", "oa", "sa", "s3cret"};
+    QTest::newRow("password not cipher text") << QStringLiteral("[DB]\nHost=db1\nPassword=nothex\n")
+                                              << QStringList{"db1", "", "", ""};
+    QTest::newRow("own cipher key") << "[DB]\nPassword=" + encipherPassword(QStringLiteral("pw"), "k2", 1) +
+                                           "\n[Security]\nCipherKey=k2\n"
+                                    << QStringList{"", "", "", "pw"};
+}
+
+void TestShell::loginFieldsFromConfig()
+{
+    QFETCH(QString, config);
+    QFETCH(QStringList, fields);
+    startProgram(config);
+    ServerFields *f = appWindows().selServerFrm->fields();
+    QCOMPARE(QStringList({f->edtIP->text(), f->edtDBName->text().trimmed(), f->edtUserName->text(),
+                          f->edtPassword->text()}),
+             fields);
+    QCOMPARE(f->edtPassword->echoMode(), QLineEdit::Password);
+}
+
+void TestShell::enterWalksTheLoginFields()
+{
+    startProgram(QStringLiteral("[DB]\nHost=sqlite\nDataBase=missing.db\n"));
+    TselServerFrm *login = appWindows().selServerFrm;
+    login->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    ServerFields *f = login->fields();
+    f->edtIP->setFocus();
+    QTest::keyClick(f->edtIP, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f->edtDBName);
+    QCOMPARE(login->statusText(), QStringLiteral("输入数据库名称"));
+    QTest::keyClick(f->edtDBName, Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), f->edtUserName);
+    QTest::keyClick(f->edtUserName, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f->edtPassword);
+    QCOMPARE(login->statusText(), QStringLiteral("输入密码"));
+    test::MessageRecorder boxes;
+    QTest::keyClick(f->edtPassword, Qt::Key_Return);
+    QCOMPARE(login->statusText(), QStringLiteral("登录服务器失败"));
+    VERIFY_MESSAGES(boxes);
+}
+
+void TestShell::failedLoginShowsStatusOnly()
+{
+    startProgram(QStringLiteral("[DB]\nHost=sqlite\nPassword=") +
+                 encipherPassword(QStringLiteral("hunter2"), "quvistarelmonbe", 5) + u'\n');
+    appWindows().selServerFrm->fields()->edtDBName->setText(QStringLiteral("  missing.db  "));
+    test::MessageRecorder boxes;
+    appWindows().selServerFrm->connectServer();
+    QCOMPARE(appWindows().selServerFrm->statusText(), QStringLiteral("登录服务器失败"));
+    QVERIFY(appWindows().selServerFrm->isVisible());
+    QVERIFY(!appWindows().mainFrm->isVisible());
+    QCOMPARE(currentDatabaseName(), QStringLiteral("missing.db"));
+    QCOMPARE(appWindows().selServerFrm->fields()->edtDBName->text(), QStringLiteral("  missing.db  "));
+    QVERIFY(DMFrm()->connectionString().contains(QStringLiteral("Initial Catalog=  missing.db  ;")));
+    QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("missing.db"))));
+    VERIFY_MESSAGES(boxes);
+}
+
+void TestShell::loginShowsMainWindow()
+{
+    login();
+    QVERIFY(!appWindows().selServerFrm->isVisible());
+    QCOMPARE(appWindows().selServerFrm->statusText(), QStringLiteral("正在初始化主界面"));
+    QCOMPARE(appWindows().mainFrm->windowTitle(), QStringLiteral("Quorel Manager-1.41"));
+    QCOMPARE(appWindows().mainFrm->mdiArea()->size(), QSize(1120, 775));
+}
+
+void TestShell::shortcutsOnlyWhileMainShows()
+{
+    m_dir->makeCatalogue(QStringLiteral("cat.db"), true);
+    startProgram(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
+    QWidget *login = appWindows().selServerFrm;
+    QTest::keyRelease(login, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyRelease(login, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_ended, 0);
+    appWindows().selServerFrm->connectServer();
+    // Shift held as well still counts; the key may come from any window of the program.
+    QTest::keyRelease(appWindows().mainFrm, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_ended, 1);
+    QTest::keyRelease(appWindows().mainFrm, Qt::Key_Q);
+    QCOMPARE(m_ended, 1);
+    auto driver = test::runModal([](QWidget *w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("新建模块"));
+        w->close();
+    });
+    QTest::keyRelease(appWindows().mainFrm, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(driver->ran);
+    driver = test::runModal([](QWidget *w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("打开模块"));
+        w->close();
+    });
+    QTest::keyRelease(appWindows().mainFrm, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(driver->ran);
+}
+
+void TestShell::closeConfirmation_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("No keeps the window") << int(MsgNo) << true;
+    QTest::newRow("Yes ends the program") << int(MsgYes) << false;
+}
+
+void TestShell::closeConfirmation()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, stays);
+    login();
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("确认"), QStringLiteral("确定要退出系统吗?"), MsgButton(answer), MsgIcon::Question);
+    appWindows().mainFrm->close();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(boxes.requests().value(0).buttons, MsgYes | MsgNo);
+    QCOMPARE(appWindows().mainFrm->isVisible(), stays);
+    QCOMPARE(m_ended, stays ? 0 : 1);
+}
+
+void TestShell::menuCaptions()
+{
+    startProgram(QString());
+    QStringList menus;
+    for (QAction *a : appWindows().mainFrm->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, QStringList({"模块(&B)    ", "系统设置(&S)    ", "关于(&A)    "}));
+    QStringList tools;
+    for (QAction *a : appWindows().mainFrm->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions())
+        tools << a->text();
+    QCOMPARE(tools, QStringList({"打开", "新建", "重新登录", "查看权限", "退出"}));
+}
+
+void TestShell::awayTimerFiresOncePerIdlePeriod()
+{
+    qint64 now = 1000;
+    std::optional<QPoint> cursor = QPoint(10, 10);
+    AwayTimer timer(nullptr, 300000, 100);
+    timer.setPolling(false);
+    timer.setClock([&] { return now; });
+    timer.setCursorSource([&] { return cursor; });
+    QSignalSpy slept(&timer, &AwayTimer::sleep);
+
+    now += 300000;
+    timer.check();
+    QCOMPARE(slept.count(), 0); // exactly the interval is not more than it
+    now += 1;
+    timer.check();
+    QCOMPARE(slept.count(), 1);
+    now += 600000;
+    timer.check();
+    QCOMPARE(slept.count(), 1); // once per idle period
+    cursor = std::nullopt;      // a failed position query is no movement
+    timer.check();
+    QVERIFY(timer.sleeping());
+    cursor = QPoint(11, 10);
+    timer.check();
+    QVERIFY(!timer.sleeping());
+    now += 300001;
+    timer.check();
+    QCOMPARE(slept.count(), 2);
+    // A key press anywhere in the program is activity too.
+    QWidget w;
+    QTest::keyClick(&w, Qt::Key_A);
+    QVERIFY(!timer.sleeping());
+    now += 300000;
+    timer.check();
+    QCOMPARE(slept.count(), 2);
+}
+
+void TestShell::sleepBringsLoginBack()
+{
+    login();
+    appWindows().mainFrm->awayTimer()->sleep();
+    QVERIFY(!appWindows().mainFrm->isVisible());
+    QVERIFY(appWindows().selServerFrm->isVisible());
+    QVERIFY(DMFrm()->connected());
+    // Shortcuts are dead until a new login.
+    QTest::keyRelease(appWindows().selServerFrm, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(m_ended, 0);
+    appWindows().selServerFrm->connectServer();
+    QVERIFY(appWindows().mainFrm->isVisible());
+}
+
+void TestShell::aboutClosesItself()
+{
+    Tabout box;
+    QCOMPARE(box.windowTitle(), QStringLiteral("关于"));
+    QVERIFY(box.timer()->isActive());
+    QVERIFY(box.timer()->isSingleShot());
+    QCOMPARE(box.timer()->interval(), 4000);
+    box.show();
+    Tabout quick(nullptr, 20);
+    quick.show();
+    QTRY_VERIFY(!quick.isVisible());
+    box.Timer1Timer();
+    QVERIFY(!box.isVisible());
+}
+
+void TestShell::skins()
+{
+    m_dir->copySkins();
+    startProgram(QStringLiteral("[Skin]\nSkin=MacX\n"));
+    QCOMPARE(currentSkin(), QStringLiteral("MacX"));
+    for (const QString &name : skinNames())
+        QVERIFY2(QFile::exists(m_dir->file(QStringLiteral("skins/") + name + QStringLiteral("/skin.ini"))),
+                 qPrintable(name));
+    QVERIFY(!loadSkin(QStringLiteral("NoSuchSkin")));
+    QVERIFY(!loadSkin(QStringLiteral("../skins/MacX")));
+    QCOMPARE(currentSkin(), QStringLiteral("MacX"));
+    QVERIFY(loadSkin(QStringLiteral("Win9X")));
+    QCOMPARE(currentSkin(), QStringLiteral("Win9X"));
+}
+
+void TestShell::connectionSettingsSave()
+{
+    startProgram(QString());
+    TconfigDBFrm *dlg = appWindows().configDBFrm;
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("设置默认连接的数据库"));
+    dlg->fields()->edtIP->setText(QStringLiteral("db1,1433"));
+    dlg->fields()->edtDBName->setText(QStringLiteral("oa"));
+    dlg->fields()->edtPassword->setText(QStringLiteral("pw"));
+    IniFile ini(m_dir->file(QStringLiteral("config.ini")));
+    QStringList stored;
+    for (int i = 0; i < 2; ++i) {
+        test::MessageRecorder boxes;
+        boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功"), MsgOk, MsgIcon::Information);
+        dlg->btnSaveClick();
+        VERIFY_MESSAGES(boxes);
+        stored << ini.readString(QStringLiteral("DB"), QStringLiteral("Password"));
+    }
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Host")), QStringLiteral("db1,1433"));
+    QCOMPARE(decipherPassword(stored[0], "quvistarelmonbe"), QStringLiteral("pw"));
+    QCOMPARE(decipherPassword(stored[1], "quvistarelmonbe"), QStringLiteral("pw"));
+    QCOMPARE(stored[0].size(), 6);
+    // An empty password is stored as two hexadecimal digits; Ctrl+S saves too.
+    dlg->fields()->edtPassword->clear();
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功"));
+    QTest::keyRelease(dlg->fields()->edtUserName, Qt::Key_S, Qt::ControlModifier);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Password")).size(), 2);
+    // Restart: saved first, then a new instance; a failed start is reported and nothing ends.
+    setProgramStarter([](const QString &, QString *error) {
+        *error = QStringLiteral("无法启动");
+        return false;
+    });
+    boxes.clear();
+    boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功")).expect(QStringLiteral("错误"), QStringLiteral("无法启动"));
+    dlg->btnSaveRestartClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(m_ended, 0);
+}
+
+void TestShell::skinSettings()
+{
+    m_dir->copySkins();
+    startProgram(QString());
+    TconfigSystemFrm *dlg = appWindows().configSystemFrm;
+    QCOMPARE(dlg->skinCmb()->currentText(), QStringLiteral("Default"));
+    QCOMPARE(dlg->skinCmb()->count(), 7);
+    const QString before = currentSkin();
+    dlg->skinCmb()->setCurrentText(QStringLiteral("OfficeXP"));
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功!"), MsgOk, MsgIcon::Information);
+    dlg->btnSaveClick();
+    VERIFY_MESSAGES(boxes);
+    IniFile ini(m_dir->file(QStringLiteral("config.ini")));
+    QCOMPARE(ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin")), QStringLiteral("OfficeXP"));
+    QCOMPARE(currentSkin(), before);
+    dlg->skinCmb()->setCurrentText(QStringLiteral("Wistler"));
+    dlg->btnApplyClick();
+    QCOMPARE(currentSkin(), QStringLiteral("Wistler"));
+    QCOMPARE(ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin")), QStringLiteral("OfficeXP"));
+}
+
+void TestShell::textViewerClosesOnEsc()
+{
+    startProgram(QString());
+    TShowSQLFrm *v = appWindows().ShowSQLFrm;
+    QVERIFY(!(v->windowFlags() & Qt::WindowCloseButtonHint));
+    v->show();
+    QTest::keyPress(v->memo(), Qt::Key_Escape);
+    QVERIFY(v->isVisible());
+    QTest::keyRelease(v->memo(), Qt::Key_Escape);
+    QVERIFY(!v->isVisible());
+}
+
+void TestShell::restart()
+{
+    login();
+    QString started;
+    setProgramStarter([&](const QString &program, QString *) {
+        started = program;
+        return true;
+    });
+    appWindows().mainFrm->ReLoginClick();
+    QCOMPARE(started, QCoreApplication::applicationFilePath());
+    QCOMPARE(m_ended, 1);
+    setProgramStarter([](const QString &, QString *error) {
+        *error = QStringLiteral("无法启动程序");
+        return false;
+    });
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("错误"), QStringLiteral("无法启动程序"), MsgOk, MsgIcon::Error);
+    appWindows().mainFrm->ReLoginClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(m_ended, 1);
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

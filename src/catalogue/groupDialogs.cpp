@@ -238,7 +238,7 @@ void ThideModuleFrm::mainAction()
     }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要更新【隐藏/显示】吗?")))
         return;
-    if (setGroupShow(DMFrm(), m_id, choice == QLatin1String("显示")))
+    if (setGroupShow(DMFrm(), m_id, choice == QStringLiteral("显示")))
         showMessage(this, kNotice, QStringLiteral("更改成功"), MsgIcon::Warning);
     else
         showMessage(this, kNotice, QStringLiteral("更改失败"), MsgIcon::Error);

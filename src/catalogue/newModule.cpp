@@ -201,7 +201,7 @@ void TnewModuleFrm::saveModule()
                     MsgIcon::Error);
         return;
     }
-    const bool unauthenticated = m_authType->currentText() == QLatin1String("不验证");
+    const bool unauthenticated = m_authType->currentText() == QStringLiteral("不验证");
     if (!recordAuthentication(dm, m.name, unauthenticated) && unauthenticated)
         showMessage(this, QStringLiteral("错误"),
                     QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该"

@@ -400,7 +400,7 @@ void TopenModuleFrm::btnUpdateGroupClick()
 void TopenModuleFrm::btnUpdateAuthClick()
 {
     const QString choice = m_auth->currentText().trimmed();
-    if (m_current->text().isEmpty() || choice == QLatin1String("所有方式"))
+    if (m_current->text().isEmpty() || choice == QStringLiteral("所有方式"))
         return;
     if (choice.isEmpty()) {
         showMessage(this, QStringLiteral("提示"), QStringLiteral("验证方式不能为空"), MsgIcon::Information);
@@ -410,7 +410,7 @@ void TopenModuleFrm::btnUpdateAuthClick()
         return;
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要更新当前模块验证方式为\"") + choice + QStringLiteral("\"吗?")))
         return;
-    switch (changeAuthentication(DMFrm(), m_current->text(), choice == QLatin1String("验证"))) {
+    switch (changeAuthentication(DMFrm(), m_current->text(), choice == QStringLiteral("验证"))) {
     case AuthChangeResult::UpdateFailed:
         showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
         return;

@@ -14,11 +14,11 @@ QString text(const char *s) { return QString::fromUtf8(s); }
 
 QString groupStatement(const QString &filter)
 {
-    if (filter == QLatin1String("只有显示"))
+    if (filter == QStringLiteral("只有显示"))
         return text(sql::groupsShown);
-    if (filter == QLatin1String("只有隐藏"))
+    if (filter == QStringLiteral("只有隐藏"))
         return text(sql::groupsHidden);
-    if (filter == QLatin1String("全部"))
+    if (filter == QStringLiteral("全部"))
         return text(sql::groupsAll);
     return QString();
 }
@@ -214,8 +214,8 @@ bool searchModules(SqlComponent *ds, const SearchFields &f)
 {
     ds->close();
     const QString auth = f.authType.trimmed();
-    const QString a = auth == QLatin1String("验证") ? QStringLiteral("1")
-                      : auth == QLatin1String("不验证") ? QStringLiteral("0")
+    const QString a = auth == QStringLiteral("验证") ? QStringLiteral("1")
+                      : auth == QStringLiteral("不验证") ? QStringLiteral("0")
                                                        : QString();
     auto like = [](const QString &s) { return QString(u'%' + s.trimmed() + u'%'); };
     ds->setCommandText(moduleSearchStatement());

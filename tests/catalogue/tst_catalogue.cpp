@@ -1,1 +1,631 @@
-int main(){return 0;}
+#include "AppWindows.h"
+#include "DM.h"
+#include "TestSupport.h"
+#include "appcontrol.h"
+#include "catalogue/groupDialogs.h"
+#include "catalogue/moduleOpener.h"
+#include "catalogue/newModule.h"
+#include "catalogue/openModule.h"
+#include "catalogue/selectModuleGroup.h"
+#include "catalogueOps.h"
+#include "selServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace quorel;
+
+namespace {
+const QString kConfirm = QStringLiteral("确认");
+const QString kError = QStringLiteral("错误");
+const QString kWarn = QStringLiteral("警告");
+const QString kSuccess = QStringLiteral("成功");
+const QString kNotice = QStringLiteral("提示");
+
+QString flatten(const QVector<GroupNode> &nodes)
+{
+    QStringList parts;
+    for (const GroupNode &n : nodes)
+        parts << (n.children.isEmpty() ? n.title : n.title + u'{' + flatten(n.children) + u'}');
+    return parts.join(u',');
+}
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void groupTree_data();
+    void groupTree();
+    void addGroups();
+    void deleteGroupChecks_data();
+    void deleteGroupChecks();
+    void showHide();
+    void renameGroup();
+    void chooserModes();
+
+    void newModuleChecks_data();
+    void newModuleChecks();
+    void newModuleCreates();
+    void newModuleKeys();
+
+    void searchFilters_data();
+    void searchFilters();
+    void rowFollowing();
+    void deleteModule();
+    void changeTitle();
+    void changeAuthentication();
+    void changeGroup();
+
+    void typicalPath();
+
+private:
+    void sql(const QString &statement);
+    QStringList rows(const QString &statement) { return test::queryRows(DMFrm(), statement); }
+
+    std::unique_ptr<test::ProgramDir> m_dir;
+    QStringList m_opened;
+};
+
+void TestCatalogue::init()
+{
+    m_dir = std::make_unique<test::ProgramDir>();
+    m_dir->makeCatalogue(QStringLiteral("cat.db"));
+    m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
+    setEndApplicationHandler([] {});
+    createAppWindows();
+    appWindows().selServerFrm->connectServer();
+    QVERIFY(DMFrm()->connected());
+    m_opened.clear();
+    for (int type = 1; type <= 4; ++type)
+        registerEditor(type, [this, type](const QString &name) { m_opened << QStringLiteral("%1:%2").arg(type).arg(name); });
+    sql(QStringLiteral("insert into system_ModuleGroup values (1,0,'办公','60000',NULL), (2,1,'会议','60000','隐藏'),"
+                       " (3,2,'纪要','60000',''), (4,0,'归档','60000','隐藏'), (5,4,'旧表','60000','隐藏'),"
+                       " (6,99,'孤儿','60000',''), (9,0,'自环','60000',''), (9,9,'自环子','60000','')"));
+}
+
+void TestCatalogue::cleanup()
+{
+    destroyAppWindows();
+    for (int type = 1; type <= 4; ++type)
+        registerEditor(type, {});
+    setEndApplicationHandler({});
+    m_dir.reset();
+}
+
+void TestCatalogue::sql(const QString &statement)
+{
+    const QStringList r = rows(statement);
+    QVERIFY2(r.isEmpty(), qPrintable(statement));
+}
+
+void TestCatalogue::groupTree_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("all, a self-parented group is not descended twice")
+        << "全部" << "办公{会议{纪要}},归档{旧表},自环{自环子}";
+    QTest::newRow("shown only: a hidden group hides its subtree") << "只有显示" << "办公,自环{自环子}";
+    QTest::newRow("hidden only: listed when all ancestors are hidden") << "只有隐藏" << "归档{旧表}";
+    QTest::newRow("unknown filter lists nothing") << "其他" << "";
+}
+
+void TestCatalogue::groupTree()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, tree);
+    // Row (9, parent 9) stands under group 9 once and is not descended into again.
+    QCOMPARE(flatten(loadGroupTree(DMFrm(), filter)), tree);
+    TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
+    chooser->filter()->setCurrentText(filter == QStringLiteral("其他") ? QStringLiteral("全部") : filter);
+    chooser->reload();
+    QVERIFY(chooser->tree()->topLevelItemCount() > 0);
+}
+
+void TestCatalogue::addGroups()
+{
+    sql(QStringLiteral("delete from system_ModuleGroup"));
+    test::MessageRecorder boxes;
+    TaddModuleRootFrm root(nullptr, {});
+    QLineEdit *name = root.findChild<QLineEdit *>(QStringLiteral("edtName"));
+    boxes.expect(kError, QStringLiteral("栏目名不能为空"), MsgOk, MsgIcon::Error);
+    root.btnAddClick();
+    name->setText(QStringLiteral(" 首个 "));
+    boxes.expect(kConfirm, QStringLiteral("确定要添加该栏目吗?"), MsgNo);
+    root.btnAddClick();
+    QCOMPARE(rows(QStringLiteral("select count(*) from system_ModuleGroup")), QStringList{"0"});
+    boxes.expect(kConfirm, QStringLiteral("确定要添加该栏目吗?"), MsgYes)
+        .expect(kNotice, QStringLiteral("添加成功"), MsgOk, MsgIcon::Warning);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(rows(QStringLiteral("select id, parentid, title, orderno, show from system_ModuleGroup")),
+             QStringList{"1|0|首个|60000|"});
+
+    TaddModulesBoxfrm child(nullptr, QStringLiteral("首个"), QStringLiteral("1"), {});
+    boxes.expect(kError, QStringLiteral("子栏目名不能为空"), MsgOk, MsgIcon::Error);
+    child.btnAddClick();
+    child.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("下级"));
+    sql(QStringLiteral("insert into system_ModuleGroup values (41,0,'x','60000','')"));
+    boxes.expect(kConfirm, QStringLiteral("确定要添加该栏目吗?"), MsgYes)
+        .expect(kNotice, QStringLiteral("添加成功"), MsgOk, MsgIcon::Warning);
+    child.btnAddClick();
+    QCOMPARE(rows(QStringLiteral("select id, parentid, title from system_ModuleGroup where title='下级'")),
+             QStringList{"42|1|下级"});
+    VERIFY_MESSAGES(boxes);
+    // A group created by the tool is listed as shown.
+    QVERIFY(flatten(loadGroupTree(DMFrm(), QStringLiteral("只有显示"))).contains(QStringLiteral("首个{下级}")));
+}
+
+void TestCatalogue::deleteGroupChecks_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("lower-case ok does nothing") << "3" << "ok" << "" << false;
+    QTest::newRow("with children") << "1" << "OK" << "有子栏目不能删除数据" << false;
+    QTest::newRow("with modules") << "3" << "OK" << "在子表system_Modules中有相应项目不能删除该栏目" << false;
+    QTest::newRow("duplicate id") << "9" << "OK" << "有子栏目不能删除数据" << false;
+    QTest::newRow("leaf") << "5" << "OK" << "删除成功" << true;
+}
+
+void TestCatalogue::deleteGroupChecks()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(bool, deleted);
+    sql(QStringLiteral("insert into system_Modules values ('M3','t',1,1,'<WorkFlowModule/>',3)"));
+    sql(QStringLiteral("insert into system_ModuleGroup values (10,0,'甲','60000',''), (10,0,'乙','60000','')"));
+    test::MessageRecorder boxes;
+    if (!message.isEmpty())
+        boxes.expect(deleted ? kNotice : kError, message, MsgOk, deleted ? MsgIcon::Warning : MsgIcon::Error);
+    int reloads = 0;
+    TdeleteModuleFrm dlg(nullptr, QStringLiteral("t"), id, [&] { ++reloads; });
+    dlg.findChild<QLineEdit *>(QStringLiteral("edtConfirm"))->setText(typed);
+    dlg.btnDeleteClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select count(*) from system_ModuleGroup where id=%1").arg(id)).value(0) == "0", deleted);
+    QCOMPARE(reloads, deleted ? 1 : 0);
+
+    boxes.expect(kError, QStringLiteral("有两个ID相同的栏目，不能删除数据"), MsgOk, MsgIcon::Error);
+    TdeleteModuleFrm dup(nullptr, QStringLiteral("甲"), QStringLiteral("10"), {});
+    dup.findChild<QLineEdit *>(QStringLiteral("edtConfirm"))->setText(QStringLiteral("OK"));
+    dup.btnDeleteClick();
+    VERIFY_MESSAGES(boxes);
+}
+
+void TestCatalogue::showHide()
+{
+    test::MessageRecorder boxes;
+    ThideModuleFrm dlg(nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    dlg.FormShow();
+    QCOMPARE(dlg.stateText(), QStringLiteral("显示"));
+    auto *choice = dlg.findChild<QComboBox *>(QStringLiteral("cmbState"));
+    QCOMPARE(choice->currentIndex(), -1);
+    boxes.expect(kNotice, QStringLiteral("【修改值不能为空】"), MsgOk, MsgIcon::Warning);
+    dlg.btnUpdateClick();
+    choice->setCurrentText(QStringLiteral("显示"));
+    boxes.expect(kNotice, QStringLiteral("【修改值】与【当前值】相等，没有必要更新"), MsgOk, MsgIcon::Warning);
+    dlg.btnUpdateClick();
+    choice->setCurrentText(QStringLiteral("隐藏"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新【隐藏/显示】吗?"), MsgYes)
+        .expect(kNotice, QStringLiteral("更改成功"), MsgOk, MsgIcon::Warning);
+    dlg.btnUpdateClick();
+    QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=1")), QStringList{"隐藏"});
+    QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=2")), QStringList{"隐藏"});
+
+    ThideModuleFrm back(nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    back.FormShow();
+    QCOMPARE(back.stateText(), QStringLiteral("隐藏"));
+    back.findChild<QComboBox *>(QStringLiteral("cmbState"))->setCurrentText(QStringLiteral("显示"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新【隐藏/显示】吗?"), MsgYes).expect(kNotice, QStringLiteral("更改成功"));
+    back.btnUpdateClick();
+    QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=1")), QStringList{""});
+
+    boxes.expect(kNotice, QStringLiteral("存在多个值，请检查目录树id有重复数值"), MsgOk, MsgIcon::Warning);
+    ThideModuleFrm dup(nullptr, QStringLiteral("自环"), QStringLiteral("9"), {});
+    dup.FormShow();
+    QCOMPARE(dup.stateText(), QString());
+    VERIFY_MESSAGES(boxes);
+}
+
+void TestCatalogue::renameGroup()
+{
+    test::MessageRecorder boxes;
+    TupdateModulenameFrm dlg(nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    boxes.expect(kError, QStringLiteral("新名称不能为空"), MsgOk, MsgIcon::Information);
+    dlg.btnUpdateClick();
+    dlg.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral(" 行政办公 "));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新名称吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功,请刷新显示"), MsgOk, MsgIcon::Information);
+    dlg.btnUpdateClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select title from system_ModuleGroup where id=1")), QStringList{"行政办公"});
+}
+
+void TestCatalogue::chooserModes()
+{
+    TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
+    test::MessageRecorder boxes;
+    // Without a selected node the maintenance items refuse and confirming does nothing.
+    chooser->setMode(QStringLiteral("changemodule"));
+    chooser->show();
+    boxes.expect(kNotice, QStringLiteral("请选择相应节点操作"), MsgOk, MsgIcon::Warning);
+    chooser->N6Click();
+    chooser->btnOKClick();
+    QVERIFY(chooser->isVisible());
+    chooser->btnCloseClick();
+    QVERIFY(chooser->cancelled());
+    // Confirming a node in mode "new" fills the new-module dialog.
+    chooser->setMode(QStringLiteral("new"));
+    chooser->show();
+    chooser->tree()->setCurrentItem(chooser->findGroup(1));
+    chooser->btnOKClick();
+    QVERIFY(!chooser->isVisible());
+    QCOMPARE(appWindows().newModuleFrm->groupId(), QStringLiteral("1"));
+    QCOMPARE(appWindows().newModuleFrm->moduleGroup()->text(), QStringLiteral("办公"));
+    VERIFY_MESSAGES(boxes);
+}
+
+void TestCatalogue::newModuleChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty name") << "" << "t" << true << "模块名称不能为空！";
+    QTest::newRow("empty title") << "M" << "" << true << "中文名称不能为空！";
+    QTest::newRow("no group") << "M" << "t" << false << "所属栏目不能为空！";
+    QTest::newRow("existing name") << "OLD" << "t" << true << "模块名已经存在！";
+}
+
+void TestCatalogue::newModuleChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(bool, group);
+    QFETCH(QString, message);
+    sql(QStringLiteral("insert into system_Modules values ('OLD','旧',1,1,'<WorkFlowModule/>',1)"));
+    TnewModuleFrm *dlg = appWindows().newModuleFrm;
+    dlg->moduleName()->setText(name);
+    dlg->cName()->setText(title);
+    if (group)
+        dlg->groupChosen(QStringLiteral("1"), QStringLiteral("办公"));
+    test::MessageRecorder boxes;
+    boxes.expect(kWarn, message, MsgOk, MsgIcon::Warning);
+    dlg->saveModule();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select count(*) from system_Modules")), QStringList{"1"});
+    QVERIFY(m_opened.isEmpty());
+}
+
+void TestCatalogue::newModuleCreates()
+{
+    TnewModuleFrm *dlg = appWindows().newModuleFrm;
+    QCOMPARE(dlg->moduleType()->currentText(), QStringLiteral("工作流"));
+    QCOMPARE(dlg->authType()->currentText(), QStringLiteral("不验证"));
+    dlg->bscrUP()->setChecked(true);
+    dlg->cName()->setText(QStringLiteral("出差（申请）单"));
+    QCOMPARE(dlg->moduleName()->text(), QStringLiteral("CCSQD"));
+    dlg->moduleName()->setText(QStringLiteral(" CCSQ "));
+    dlg->groupChosen(QStringLiteral("3"), QStringLiteral("纪要"));
+    test::MessageRecorder boxes;
+    dlg->saveModule();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select '['||name||']', Title, AuthType, ModuleType, Configuration, SmallClassId from system_Modules")),
+             QStringList{"[ CCSQ ]|出差（申请）单|0|1|<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>|3"});
+    QCOMPARE(rows(QStringLiteral("select '['||moduleName||']' from absolutenessModule")), QStringList{"[CCSQ]"});
+    QCOMPARE(m_opened, QStringList{"1: CCSQ "});
+
+    // A leftover row under the same name goes when the module is created authenticated.
+    sql(QStringLiteral("insert into absolutenessModule values ('BB')"));
+    dlg->bscrUP()->setChecked(false);
+    dlg->moduleName()->setText(QStringLiteral("BB"));
+    dlg->moduleType()->setCurrentIndex(2);
+    dlg->authType()->setCurrentIndex(1);
+    dlg->saveModule();
+    QCOMPARE(rows(QStringLiteral("select AuthType, ModuleType, Configuration from system_Modules where name='BB'")),
+             QStringList{"1|3|<ChartModule></ChartModule>"});
+    QCOMPARE(rows(QStringLiteral("select moduleName from absolutenessModule")), QStringList{"CCSQ"});
+    QCOMPARE(m_opened.last(), QStringLiteral("3:BB"));
+    // The fields keep their values for the next use.
+    QCOMPARE(dlg->cName()->text(), QStringLiteral("出差（申请）单"));
+    QCOMPARE(dlg->moduleGroup()->text(), QStringLiteral("纪要"));
+    VERIFY_MESSAGES(boxes);
+}
+
+void TestCatalogue::newModuleKeys()
+{
+    TnewModuleFrm *dlg = appWindows().newModuleFrm;
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    dlg->moduleName()->setFocus();
+    QTest::keyClick(dlg->moduleName(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dlg->cName());
+    auto driver = test::runModal([](QWidget *w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("选择栏目"));
+        auto *chooser = static_cast<TselectModuleGroupFrm *>(w);
+        QCOMPARE(chooser->mode(), QStringLiteral("new"));
+        chooser->tree()->setCurrentItem(chooser->findGroup(4));
+        chooser->btnOKClick();
+    });
+    QTest::keyClick(dlg->cName(), Qt::Key_Return);
+    QVERIFY(driver->ran);
+    QCOMPARE(dlg->moduleGroup()->text(), QStringLiteral("归档"));
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    dlg->moduleType()->setFocus();
+    QTest::keyClick(dlg->moduleType(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dlg->authType());
+    test::MessageRecorder boxes;
+    boxes.expect(kWarn, QStringLiteral("模块名称不能为空！"));
+    QTest::keyClick(dlg->authType(), Qt::Key_Return);
+    VERIFY_MESSAGES(boxes);
+    QTest::keyClick(dlg->moduleName(), Qt::Key_Escape);
+    QVERIFY(!dlg->isVisible());
+}
+
+void TestCatalogue::searchFilters_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("groupId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("auth");
+    QTest::addColumn<QStringList>("found");
+    const QStringList all{"A1", "B2", "C'3", "D4"};
+    QTest::newRow("everything") << "" << "" << "" << "" << "所有方式" << all;
+    QTest::newRow("title keeps untitled") << "报表" << "" << "" << "" << "所有方式" << QStringList{"B2", "D4"};
+    QTest::newRow("group keeps group-less") << "" << "纪要" << "" << "" << "所有方式" << QStringList{"C'3", "D4"};
+    QTest::newRow("group id keeps group-less") << "" << "" << "1" << "" << "所有方式" << QStringList{"A1", "D4"};
+    QTest::newRow("unauthenticated") << "" << "" << "" << "" << "不验证" << QStringList{"B2", "D4"};
+    QTest::newRow("authenticated") << "" << "" << "" << "" << "验证" << QStringList{"A1", "C'3"};
+    QTest::newRow("quote in the name") << "" << "" << "" << "C'" << "所有方式" << QStringList{"C'3"};
+    QTest::newRow("blanks are trimmed") << "" << "" << "" << " b " << "所有方式" << QStringList{"B2"};
+}
+
+void TestCatalogue::searchFilters()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, group);
+    QFETCH(QString, groupId);
+    QFETCH(QString, name);
+    QFETCH(QString, auth);
+    QFETCH(QStringList, found);
+    sql(QStringLiteral("insert into system_Modules values ('A1','出差申请',1,1,'',1), ('B2','费用报表',0,2,'',2),"
+                       " ('C''3','会议',1,3,'',3), ('D4','',0,4,'',77)"));
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->edtTitle()->setText(title);
+    dlg->groupModule()->setText(group);
+    dlg->bSEgroupID()->setText(groupId);
+    dlg->edtEname()->setText(name);
+    dlg->authType()->setCurrentText(auth);
+    test::MessageRecorder boxes;
+    dlg->DoSearch();
+    VERIFY_MESSAGES(boxes);
+    QStringList names;
+    for (const auto &row : DMFrm()->ModulesDS->rows())
+        names << row.at(0).toString();
+    names.sort();
+    QCOMPARE(names, found);
+    QCOMPARE(dlg->resultCountText(), QStringLiteral("检索行数为：%1").arg(found.size()));
+}
+
+void TestCatalogue::rowFollowing()
+{
+    sql(QStringLiteral("insert into system_Modules values ('A1','出差申请',1,1,'',1), ('B2','费用报表',0,2,'',3)"));
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->btnFindClick();
+    QCOMPARE(dlg->grid()->columnWidth(1), 285);
+    QCOMPARE(dlg->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("模块名称"));
+    QCOMPARE(dlg->edtEname()->text(), QStringLiteral("A1"));
+    dlg->grid()->setCurrentIndex(dlg->grid()->model()->index(1, 0));
+    QCOMPARE(dlg->currentModule(), QStringLiteral("B2"));
+    QCOMPARE(dlg->edtTitle()->text(), QStringLiteral("费用报表"));
+    QCOMPARE(dlg->groupModule()->text(), QStringLiteral("纪要"));
+    QCOMPARE(dlg->bSEgroupID()->text(), QStringLiteral("3"));
+    QCOMPARE(dlg->authType()->currentText(), QStringLiteral("不验证"));
+    QCOMPARE(dlg->grid()->model()->index(1, 2).data().toString(), QStringLiteral("不验证"));
+    QCOMPARE(dlg->grid()->model()->index(1, 3).data().toString(), QStringLiteral("文字报表"));
+    // Find now narrows to what the fields show.
+    dlg->btnFindClick();
+    QCOMPARE(DMFrm()->ModulesDS->recordCount(), 1);
+    dlg->openSelectModule();
+    QCOMPARE(m_opened, QStringList{"2:B2"});
+    dlg->btnClearClick();
+    QCOMPARE(dlg->edtEname()->text(), QString());
+    QCOMPARE(dlg->authType()->currentText(), QStringLiteral("所有方式"));
+}
+
+void TestCatalogue::deleteModule()
+{
+    sql(QStringLiteral("insert into system_Modules values ('A1','出差',0,1,'',1), ('B2','表',1,2,'',1)"));
+    sql(QStringLiteral("insert into absolutenessModule values ('A1')"));
+    sql(QStringLiteral("create table A1 (x int)"));
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->edtEname()->setText(QStringLiteral("A1"));
+    dlg->btnFindClick();
+    test::MessageRecorder boxes;
+    boxes.expect(kConfirm, QStringLiteral("确定要删除所选模块吗?"), MsgNo, MsgIcon::Question);
+    dlg->btnDeleteClick();
+    QCOMPARE(rows(QStringLiteral("select count(*) from system_Modules")), QStringList{"2"});
+    boxes.expect(kConfirm, QStringLiteral("确定要删除所选模块吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("删除模块记录成功"), MsgOk, MsgIcon::Information)
+        .expect(kSuccess, QStringLiteral("删除\"不验证\"数据成功"), MsgOk, MsgIcon::Information)
+        .expect(kConfirm, QStringLiteral("确定要同时删除主数据表吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("删除主数据表【成功】，暂不支持删除子表，若存在请手动删除"));
+    dlg->btnDeleteClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select name from system_Modules")), QStringList{"B2"});
+    QCOMPARE(rows(QStringLiteral("select count(*) from absolutenessModule")), QStringList{"0"});
+    QVERIFY(!DMFrm()->tableExists(QStringLiteral("A1")));
+    // No data table: "没有表可删除".
+    dlg->btnClearClick();
+    dlg->btnFindClick();
+    boxes.expect(kConfirm, QStringLiteral("确定要删除所选模块吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("删除模块记录成功"))
+        .expect(kConfirm, QStringLiteral("确定要同时删除主数据表吗?"), MsgYes)
+        .expect(kNotice, QStringLiteral("没有表可删除"), MsgOk, MsgIcon::Information);
+    dlg->btnDeleteClick();
+    VERIFY_MESSAGES(boxes);
+}
+
+void TestCatalogue::changeTitle()
+{
+    sql(QStringLiteral("insert into system_Modules values ('OLD','旧',1,1,'',1)"));
+    sql(QStringLiteral("create table OLD (x int)"));
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->btnFindClick();
+    test::MessageRecorder boxes;
+    dlg->edtTitle()->clear();
+    boxes.expect(kWarn, QStringLiteral("模块中文名称修改时不能为空"), MsgOk, MsgIcon::Question);
+    dlg->btnUpdateTitleClick();
+    dlg->edtTitle()->setText(QStringLiteral(" 请假申请 "));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块名为\"请假申请\"吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功"), MsgOk, MsgIcon::Information);
+    dlg->btnUpdateTitleClick();
+    QCOMPARE(rows(QStringLiteral("select name, Title from system_Modules")), QStringList{"OLD|请假申请"});
+
+    boxes.expect(kNotice, QStringLiteral("请慎重使用此功能，使用 [更改中文名称]功能，若[选中它]有可能会导致您原来的设计的连接失效!"),
+                 MsgOk, MsgIcon::Warning);
+    dlg->bscrupdate()->click();
+    dlg->edtTitle()->setText(QStringLiteral("出差申请"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块名为\"出差申请\"吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功"))
+        .expect(kConfirm, QStringLiteral("确定要删除所选模块的数据表吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("删除原数据表OLD成功"), MsgOk, MsgIcon::Information);
+    dlg->btnUpdateTitleClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select name, Title from system_Modules")), QStringList{"CCSQ|出差申请"});
+    QVERIFY(!DMFrm()->tableExists(QStringLiteral("OLD")));
+    dlg->bscrupdate()->setChecked(false);
+}
+
+void TestCatalogue::changeAuthentication()
+{
+    sql(QStringLiteral("insert into system_Modules values ('A1','出差',1,1,'',1)"));
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->btnFindClick();
+    test::MessageRecorder boxes;
+    dlg->authType()->setCurrentText(QStringLiteral("所有方式"));
+    dlg->btnUpdateAuthClick(); // nothing happens
+    dlg->authType()->setCurrentText(QStringLiteral("不验证"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块验证方式为\"不验证\"吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功"), MsgOk, MsgIcon::Information);
+    dlg->btnUpdateAuthClick();
+    QCOMPARE(rows(QStringLiteral("select AuthType from system_Modules")), QStringList{"0"});
+    QCOMPARE(rows(QStringLiteral("select moduleName from absolutenessModule")), QStringList{"A1"});
+    dlg->authType()->setCurrentText(QStringLiteral("验证"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块验证方式为\"验证\"吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功"));
+    dlg->btnUpdateAuthClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select AuthType from system_Modules")), QStringList{"1"});
+    QCOMPARE(rows(QStringLiteral("select count(*) from absolutenessModule")), QStringList{"0"});
+    // A failure inside the transaction leaves the row as it was.
+    sql(QStringLiteral("drop table absolutenessModule"));
+    dlg->authType()->setCurrentText(QStringLiteral("不验证"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块验证方式为\"不验证\"吗?"), MsgYes)
+        .expect(kError, QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该模块的\"验证性质\""));
+    dlg->btnUpdateAuthClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select AuthType from system_Modules")), QStringList{"1"});
+    QVERIFY(!DMFrm()->InTransaction());
+}
+
+void TestCatalogue::changeGroup()
+{
+    sql(QStringLiteral("insert into system_Modules values ('A1','出差',1,1,'',1)"));
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->btnFindClick();
+    test::MessageRecorder boxes;
+    // Closing the chooser changes nothing.
+    auto driver = test::runModal([](QWidget *w) { static_cast<TselectModuleGroupFrm *>(w)->btnCloseClick(); });
+    dlg->btnUpdateGroupClick();
+    QVERIFY(driver->ran);
+    driver = test::runModal([](QWidget *w) {
+        auto *chooser = static_cast<TselectModuleGroupFrm *>(w);
+        QCOMPARE(chooser->mode(), QStringLiteral("changemodule"));
+        chooser->tree()->expandAll();
+        chooser->tree()->setCurrentItem(chooser->findGroup(3));
+        chooser->btnOKClick();
+    });
+    boxes.expect(QStringLiteral("确认  ID:3"), QStringLiteral("确定要更新为\"纪要\"组吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功"), MsgOk, MsgIcon::Information);
+    dlg->btnUpdateGroupClick();
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select SmallClassId from system_Modules")), QStringList{"3"});
+}
+
+void TestCatalogue::typicalPath()
+{
+    TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
+    test::MessageRecorder boxes;
+    // A group.
+    boxes.expect(kConfirm, QStringLiteral("确定要添加该栏目吗?"), MsgYes).expect(kNotice, QStringLiteral("添加成功"));
+    {
+        TaddModuleRootFrm dlg(chooser, [chooser] { chooser->reload(); });
+        dlg.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("人事"));
+        dlg.btnAddClick();
+    }
+    QCOMPARE(rows(QStringLiteral("select id from system_ModuleGroup where title='人事'")), QStringList{"10"});
+    QVERIFY(chooser->findGroup(10));
+    // A module in it.
+    TnewModuleFrm *newDlg = appWindows().newModuleFrm;
+    newDlg->bscrUP()->setChecked(true);
+    newDlg->cName()->setText(QStringLiteral("请假申请"));
+    newDlg->groupChosen(QStringLiteral("10"), QStringLiteral("人事"));
+    newDlg->authType()->setCurrentIndex(1);
+    newDlg->saveModule();
+    QCOMPARE(m_opened, QStringList{"1:QJSQ"});
+    // Found, renamed, moved, deleted.
+    TopenModuleFrm *open = appWindows().openModuleFrm;
+    open->btnClearClick();
+    open->edtTitle()->setText(QStringLiteral("请假"));
+    open->btnFindClick();
+    QCOMPARE(open->currentModule(), QStringLiteral("QJSQ"));
+    open->bscrupdate()->setChecked(true);
+    open->edtTitle()->setText(QStringLiteral("休假申请"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块名为\"休假申请\"吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功"))
+        .expect(kConfirm, QStringLiteral("确定要删除所选模块的数据表吗?"), MsgYes)
+        .expect(kNotice, QStringLiteral("没有表可删除"));
+    open->btnUpdateTitleClick();
+    open->bscrupdate()->setChecked(false);
+    open->btnClearClick();
+    open->edtEname()->setText(QStringLiteral("XJSQ"));
+    open->btnFindClick();
+    QCOMPARE(open->currentModule(), QStringLiteral("XJSQ"));
+    auto driver = test::runModal([](QWidget *w) {
+        auto *c = static_cast<TselectModuleGroupFrm *>(w);
+        c->tree()->setCurrentItem(c->findGroup(1));
+        c->btnOKClick();
+    });
+    boxes.expect(QStringLiteral("确认  ID:1"), QStringLiteral("确定要更新为\"办公\"组吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("更新成功"));
+    open->btnUpdateGroupClick();
+    QVERIFY(driver->ran);
+    QCOMPARE(rows(QStringLiteral("select name, Title, SmallClassId from system_Modules")), QStringList{"XJSQ|休假申请|1"});
+    open->btnClearClick();
+    open->btnFindClick();
+    boxes.expect(kConfirm, QStringLiteral("确定要删除所选模块吗?"), MsgYes)
+        .expect(kSuccess, QStringLiteral("删除模块记录成功"))
+        .expect(kConfirm, QStringLiteral("确定要同时删除主数据表吗?"), MsgNo);
+    open->btnDeleteClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select count(*) from system_Modules")), QStringList{"0"});
+}
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"

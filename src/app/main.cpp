@@ -9,7 +9,6 @@ int main(int argc, char *argv[])
     // The main window shows only after a login; hidden windows must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Quorel Manager"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorel Manager"));
     quorel::loadPolyphones();
     quorel::createAppWindows();
     const int rc = app.exec();

@@ -6,6 +6,7 @@
 #include "Statements.h"
 #include "abouts.h"
 #include "appcontrol.h"
+#include "centre.h"
 #include "catalogue/newModule.h"
 #include "catalogue/openModule.h"
 #include "configDB.h"
@@ -82,6 +83,7 @@ TmainFrm::TmainFrm(QWidget *parent)
 
     const int chrome = menuBar()->sizeHint().height() + tools->sizeHint().height() + statusBar()->sizeHint().height();
     resize(1120, 775 + chrome);
+    centreWindow(this);
 }
 
 bool TmainFrm::eventFilter(QObject *watched, QEvent *event)

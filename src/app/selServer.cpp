@@ -6,6 +6,7 @@
 #include "KeyPreview.h"
 #include "ServerFields.h"
 #include "appcontrol.h"
+#include "centre.h"
 #include "connection.h"
 #include "mainFrm.h"
 #include "paths.h"
@@ -81,6 +82,7 @@ TselServerFrm::TselServerFrm(QWidget *parent)
     if (!skinName.isEmpty())
         loadSkin(skinName);
     adjustSize();
+    centreWindow(this);
 }
 
 bool TselServerFrm::eventFilter(QObject *watched, QEvent *event)

@@ -1,12 +1,12 @@
 #include "skin.h"
 
+#include "IniFile.h"
 #include "paths.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPalette>
-#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -36,9 +36,9 @@ bool loadSkin(const QString &name)
     if (!QFileInfo(path).isFile())
         return false;
 
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("Skin"));
-    if (QStyle *style = QStyleFactory::create(s.value(QStringLiteral("Style"), QStringLiteral("Fusion")).toString()))
+    const IniFile s(path);
+    const QString section = QStringLiteral("Skin");
+    if (QStyle *style = QStyleFactory::create(s.readString(section, QStringLiteral("Style"), QStringLiteral("Fusion"))))
         QApplication::setStyle(style);
     QPalette palette = QApplication::style()->standardPalette();
     static const struct
@@ -51,12 +51,12 @@ bool loadSkin(const QString &name)
                  {"ButtonText", QPalette::ButtonText}, {"Highlight", QPalette::Highlight},
                  {"HighlightedText", QPalette::HighlightedText}, {"ToolTipBase", QPalette::ToolTipBase}};
     for (const auto &r : roles) {
-        const QString value = s.value(QLatin1String(r.key)).toString();
+        const QString value = s.readString(section, QLatin1String(r.key));
         if (QColor::isValidColorName(value))
             palette.setColor(r.role, QColor::fromString(value));
     }
     QApplication::setPalette(palette);
-    qApp->setStyleSheet(s.value(QStringLiteral("StyleSheet")).toString());
+    qApp->setStyleSheet(s.readString(section, QStringLiteral("StyleSheet")));
     current() = name;
     return true;
 }

@@ -28,9 +28,10 @@ double bestOf(int runs, const std::function<void()> &work)
 
 QString mixedText(qsizetype bytes)
 {
-    static const QString pieces[] = {QStringLiteral("出差申请"), QStringLiteral("会计"), QStringLiteral("Report2026 "),
-                                     QStringLiteral("银行转账"), QStringLiteral("（备注）"), QStringLiteral("重庆分行"),
-                                     QStringLiteral("abc_123 "), QStringLiteral("调动审批流程")};
+    static const QString pieces[] = {QStringLiteral("出差申请"),    QStringLiteral("会计"),
+                                     QStringLiteral("Report2026 "), QStringLiteral("银行转账"),
+                                     QStringLiteral("（备注）"),    QStringLiteral("重庆分行"),
+                                     QStringLiteral("abc_123 "),    QStringLiteral("调动审批流程")};
     QRandomGenerator rng(42);
     QString text;
     while (toGbk(text).size() < bytes)

@@ -21,8 +21,8 @@ Tabout::Tabout(QWidget *parent, int closeAfterMs)
     picture->setAlignment(Qt::AlignTop);
     layout->addWidget(picture);
     auto *texts = new QVBoxLayout;
-    for (const char *line : {"Quorel 信息系统后台设置工具", "版本：1.41", "出品：Quorel 开发组",
-                             "注释：仅用于系统管理及高级人员使用"})
+    for (const char *line :
+         {"Quorel 信息系统后台设置工具", "版本：1.41", "出品：Quorel 开发组", "注释：仅用于系统管理及高级人员使用"})
         texts->addWidget(new QLabel(QString::fromUtf8(line), this));
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
@@ -37,6 +37,9 @@ Tabout::Tabout(QWidget *parent, int closeAfterMs)
     m_timer.start();
 }
 
-void Tabout::Timer1Timer() { close(); }
+void Tabout::Timer1Timer()
+{
+    close();
+}
 
 } // namespace quorel

@@ -6,9 +6,9 @@
 #include "Statements.h"
 #include "abouts.h"
 #include "appcontrol.h"
-#include "centre.h"
 #include "catalogue/newModule.h"
 #include "catalogue/openModule.h"
+#include "centre.h"
 #include "configDB.h"
 #include "configSystem.h"
 #include "selServer.h"
@@ -124,7 +124,10 @@ void TmainFrm::OpenModuleClick()
         f->exec();
 }
 
-void TmainFrm::ExitClick() { endApplication(); }
+void TmainFrm::ExitClick()
+{
+    endApplication();
+}
 
 void TmainFrm::ConfigDBClick()
 {

@@ -100,7 +100,10 @@ bool TselServerFrm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-QString TselServerFrm::statusText() const { return m_status->text(); }
+QString TselServerFrm::statusText() const
+{
+    return m_status->text();
+}
 
 void TselServerFrm::setStatus(const QString &text)
 {
@@ -134,7 +137,10 @@ void TselServerFrm::connectServer()
     hide();
 }
 
-void TselServerFrm::btnExitClick() { endApplication(); }
+void TselServerFrm::btnExitClick()
+{
+    endApplication();
+}
 
 void TselServerFrm::closeEvent(QCloseEvent *event)
 {

@@ -151,8 +151,7 @@ void TaddModulesBoxfrm::mainAction()
 // ---- rename
 
 TupdateModulenameFrm::TupdateModulenameFrm(QWidget *parent, const QString &title, const QString &id, Reload reload)
-    : GroupDialogBase(parent, QStringLiteral("updateModulenameFrm"), QStringLiteral("更改栏目名称"),
-                      std::move(reload))
+    : GroupDialogBase(parent, QStringLiteral("updateModulenameFrm"), QStringLiteral("更改栏目名称"), std::move(reload))
     , m_id(id)
 {
     addField(QStringLiteral("edtCurrent"), QStringLiteral("当前名称："), title, false);
@@ -200,7 +199,10 @@ ThideModuleFrm::ThideModuleFrm(QWidget *parent, const QString &title, const QStr
     addButtons(QStringLiteral("更改"), &GroupDialogBase::runMain);
 }
 
-QString ThideModuleFrm::stateText() const { return m_state->text(); }
+QString ThideModuleFrm::stateText() const
+{
+    return m_state->text();
+}
 
 void ThideModuleFrm::showEvent(QShowEvent *event)
 {

@@ -32,7 +32,6 @@ public:
     void runMain() { mainAction(); }
 
 protected:
-
     Reload m_reload;
     QLineEdit *m_enterField = nullptr;
 

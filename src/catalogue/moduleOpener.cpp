@@ -12,7 +12,10 @@ QHash<int, EditorOpener> &openers()
 }
 } // namespace
 
-void registerEditor(int moduleType, EditorOpener opener) { openers()[moduleType] = std::move(opener); }
+void registerEditor(int moduleType, EditorOpener opener)
+{
+    openers()[moduleType] = std::move(opener);
+}
 
 bool openModuleEditor(const QString &moduleName, int moduleType)
 {

@@ -30,8 +30,8 @@ namespace {
 const QString kConfirm = QStringLiteral("确认");
 const QString kError = QStringLiteral("错误");
 const QString kSuccess = QStringLiteral("成功");
-const QString kAbsolutenessInsertFailed =
-    QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该模块的\"验证性质\"");
+const QString kAbsolutenessInsertFailed = QStringLiteral(
+    "奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该模块的\"验证性质\"");
 
 enum Column { ColName, ColTitle, ColAuth, ColType, ColGroup, ColGroupId };
 } // namespace
@@ -202,10 +202,19 @@ bool TopenModuleFrm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-QString TopenModuleFrm::currentModule() const { return m_current->text(); }
-QString TopenModuleFrm::resultCountText() const { return m_count->text(); }
+QString TopenModuleFrm::currentModule() const
+{
+    return m_current->text();
+}
+QString TopenModuleFrm::resultCountText() const
+{
+    return m_count->text();
+}
 
-bool TopenModuleFrm::hasRows() const { return m_ds->isOpen() && !m_ds->isEmpty(); }
+bool TopenModuleFrm::hasRows() const
+{
+    return m_ds->isOpen() && !m_ds->isEmpty();
+}
 
 QString TopenModuleFrm::rowValue(const char *column) const
 {
@@ -231,8 +240,8 @@ void TopenModuleFrm::copyRow(bool allFields)
     m_current->setText(rowValue("模块名称"));
     const QString auth = rowValue("验证方式");
     m_auth->setCurrentText(auth == QLatin1String("1")   ? QStringLiteral("验证")
-                          : auth == QLatin1String("0") ? QStringLiteral("不验证")
-                                                       : QStringLiteral("所有方式"));
+                           : auth == QLatin1String("0") ? QStringLiteral("不验证")
+                                                        : QStringLiteral("所有方式"));
     if (!allFields)
         return;
     m_name->setText(rowValue("模块名称"));

@@ -40,7 +40,8 @@ TselectModuleGroupFrm::TselectModuleGroupFrm(QWidget *parent)
     top->addWidget(m_filter);
     top->addStretch();
     layout->addLayout(top);
-    auto *note = new QLabel(QStringLiteral("注意：若父节点【显示】，子节点【隐藏】，则\n子节点在【只有隐藏】模式下是不能显示。"), this);
+    auto *note = new QLabel(
+        QStringLiteral("注意：若父节点【显示】，子节点【隐藏】，则\n子节点在【只有隐藏】模式下是不能显示。"), this);
     note->setObjectName(QStringLiteral("lblNote"));
     layout->addWidget(note);
 
@@ -118,7 +119,10 @@ bool TselectModuleGroupFrm::selectedGroup(QString *id, QString *title)
     return true;
 }
 
-void TselectModuleGroupFrm::btnExpandClick() { m_tree->expandAll(); }
+void TselectModuleGroupFrm::btnExpandClick()
+{
+    m_tree->expandAll();
+}
 
 void TselectModuleGroupFrm::btnOKClick()
 {
@@ -139,7 +143,10 @@ void TselectModuleGroupFrm::btnOKClick()
     accept();
 }
 
-void TselectModuleGroupFrm::btnCloseClick() { close(); }
+void TselectModuleGroupFrm::btnCloseClick()
+{
+    close();
+}
 
 void TselectModuleGroupFrm::reject()
 {

@@ -17,10 +17,10 @@ bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &
                     MsgIcon::Error);
         return false;
     case LoadStatus::BadDocument:
-        showMessage(editor, QStringLiteral("错误"),
-                    QStringLiteral("模块%1的配置信息无法读取：%2\n窗体即将关闭，数据库中的配置信息未作改动。")
-                        .arg(name, error),
-                    MsgIcon::Error);
+        showMessage(
+            editor, QStringLiteral("错误"),
+            QStringLiteral("模块%1的配置信息无法读取：%2\n窗体即将关闭，数据库中的配置信息未作改动。").arg(name, error),
+            MsgIcon::Error);
         return false;
     case LoadStatus::QueryFailed:
         showMessage(editor, QStringLiteral("错误"), QStringLiteral("读取模块定义失败，窗体即将关闭!"), MsgIcon::Error);

@@ -69,9 +69,15 @@ ParsedDocument parseConfiguration(const QString &text, int moduleType)
     return p;
 }
 
-QString serializeDocument(const QDomDocument &doc) { return doc.toString(-1); }
+QString serializeDocument(const QDomDocument &doc)
+{
+    return doc.toString(-1);
+}
 
-QDomElement findSectionReadOnly(const QDomElement &root, const QString &name) { return root.firstChildElement(name); }
+QDomElement findSectionReadOnly(const QDomElement &root, const QString &name)
+{
+    return root.firstChildElement(name);
+}
 
 QDomElement findSection(QDomElement root, const QString &name)
 {

@@ -16,10 +16,22 @@ QString g_currentDatabaseName;
 int g_connectionSerial = 0;
 } // namespace
 
-TDMFrm *DMFrm() { return g_dm; }
-void setDMFrm(TDMFrm *dm) { g_dm = dm; }
-QString currentDatabaseName() { return g_currentDatabaseName; }
-void setCurrentDatabaseName(const QString &name) { g_currentDatabaseName = name; }
+TDMFrm *DMFrm()
+{
+    return g_dm;
+}
+void setDMFrm(TDMFrm *dm)
+{
+    g_dm = dm;
+}
+QString currentDatabaseName()
+{
+    return g_currentDatabaseName;
+}
+void setCurrentDatabaseName(const QString &name)
+{
+    g_currentDatabaseName = name;
+}
 
 TDMFrm::TDMFrm(QObject *parent)
     : QObject(parent)
@@ -107,7 +119,10 @@ bool TDMFrm::connected() const
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
-QSqlDatabase TDMFrm::database() const { return QSqlDatabase::database(m_connectionName, false); }
+QSqlDatabase TDMFrm::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
 
 bool TDMFrm::BeginTrans()
 {

@@ -43,8 +43,7 @@ QString unquote(const QString &v)
 
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
-{
-}
+{}
 
 QStringList IniFile::readLines() const
 {

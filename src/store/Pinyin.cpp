@@ -12,9 +12,15 @@ namespace quorel {
 
 namespace {
 
-unsigned short pairKey(unsigned char a, unsigned char b) { return static_cast<unsigned short>((a << 8) | b); }
+unsigned short pairKey(unsigned char a, unsigned char b)
+{
+    return static_cast<unsigned short>((a << 8) | b);
+}
 
-bool isAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiAlnum(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Numbered symbols of GBK row 0xA2.
 const char *numberedSymbol(unsigned char trail)
@@ -34,8 +40,8 @@ const char *numberedSymbol(unsigned char trail)
 
 const char *greekLetter(unsigned char trail)
 {
-    static const char *const letters[] = {"a", "b", "g", "d", "e",  "z",  "e",  "th", "i", "k", "l", "m",
-                                          "n", "x", "o", "p", "r",  "s",  "t",  "u",  "ph", "kh", "ps", "o"};
+    static const char *const letters[] = {"a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m",
+                                          "n", "x", "o", "p", "r", "s", "t", "u",  "ph", "kh", "ps", "o"};
     if (trail >= 0xA1 && trail <= 0xB8)
         return letters[trail - 0xA1];
     if (trail >= 0xC1 && trail <= 0xD8)
@@ -126,7 +132,10 @@ PhraseList &phraseList()
     return list;
 }
 
-void loadPolyphones(const QString &path) { phraseList().loadFile(path); }
+void loadPolyphones(const QString &path)
+{
+    phraseList().loadFile(path);
+}
 
 QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases)
 {
@@ -166,7 +175,10 @@ QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases)
     return out;
 }
 
-QString PinyinInitials(const QString &text) { return QString::fromLatin1(PinyinInitials(toGbk(text), phraseList())); }
+QString PinyinInitials(const QString &text)
+{
+    return QString::fromLatin1(PinyinInitials(toGbk(text), phraseList()));
+}
 
 QString proposedIdentifier(const QString &text)
 {

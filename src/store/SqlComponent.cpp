@@ -79,7 +79,10 @@ bool SqlComponent::run(bool keepRows)
     return true;
 }
 
-bool SqlComponent::execute() { return run(false); }
+bool SqlComponent::execute()
+{
+    return run(false);
+}
 
 bool SqlComponent::open()
 {
@@ -122,7 +125,10 @@ bool SqlComponent::next()
     return true;
 }
 
-QVariant SqlComponent::value(const QString &field) const { return value(m_fields.indexOf(field)); }
+QVariant SqlComponent::value(const QString &field) const
+{
+    return value(m_fields.indexOf(field));
+}
 
 QVariant SqlComponent::value(int index) const
 {

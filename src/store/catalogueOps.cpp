@@ -1,7 +1,7 @@
 #include "catalogueOps.h"
 
-#include "DM.h"
 #include "ConfigDocument.h"
+#include "DM.h"
 #include "Statements.h"
 
 #include <QSet>
@@ -10,7 +10,10 @@ namespace quorel {
 
 namespace {
 
-QString text(const char *s) { return QString::fromUtf8(s); }
+QString text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 QString groupStatement(const QString &filter)
 {
@@ -118,7 +121,10 @@ bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, int parentId, c
         if (!id)
             return false;
         return exec(cmd, sql::insertGroup,
-                    {{"a", *id}, {"b", parentId}, {"c", title.trimmed()}, {"d", QStringLiteral("60000")},
+                    {{"a", *id},
+                     {"b", parentId},
+                     {"c", title.trimmed()},
+                     {"d", QStringLiteral("60000")},
                      {"e", QString(QLatin1String(""))}});
     });
 }
@@ -203,20 +209,19 @@ bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated)
 
 QString moduleSearchStatement()
 {
-    return text(sql::moduleSearchHead) +
-           QStringLiteral("(m.title like :title  or m.title='') and m.AuthType like :auth"
-                          " and (g.title like :gtitle or g.title is null) "
-                          " and (g.id like :gid or g.id is null) "
-                          " and m.name like :name");
+    return text(sql::moduleSearchHead) + QStringLiteral("(m.title like :title  or m.title='') and m.AuthType like :auth"
+                                                        " and (g.title like :gtitle or g.title is null) "
+                                                        " and (g.id like :gid or g.id is null) "
+                                                        " and m.name like :name");
 }
 
 bool searchModules(SqlComponent *ds, const SearchFields &f)
 {
     ds->close();
     const QString auth = f.authType.trimmed();
-    const QString a = auth == QStringLiteral("验证") ? QStringLiteral("1")
+    const QString a = auth == QStringLiteral("验证")     ? QStringLiteral("1")
                       : auth == QStringLiteral("不验证") ? QStringLiteral("0")
-                                                       : QString();
+                                                         : QString();
     auto like = [](const QString &s) { return QString(u'%' + s.trimmed() + u'%'); };
     ds->setCommandText(moduleSearchStatement());
     ds->setParam(QStringLiteral("title"), like(f.title));

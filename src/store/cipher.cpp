@@ -15,8 +15,7 @@ public:
     explicit KeyWalker(const QByteArray &key)
         : m_length(key.size())
         , m_key(key.isEmpty() ? QByteArray("Ruk Dan") : key)
-    {
-    }
+    {}
     // The length is taken before an empty key is replaced, so that case always uses the
     // default key's first character.
     unsigned char next()

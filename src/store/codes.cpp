@@ -29,6 +29,9 @@ QString authTypeDisplay(const QString &code)
     return code;
 }
 
-QStringList authTypeChoices() { return {QStringLiteral("不验证"), QStringLiteral("通过配置文件验证")}; }
+QStringList authTypeChoices()
+{
+    return {QStringLiteral("不验证"), QStringLiteral("通过配置文件验证")};
+}
 
 } // namespace quorel

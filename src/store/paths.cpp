@@ -20,8 +20,14 @@ QString programDir()
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramDir(const QString &dir) { overrideDir() = dir; }
+void setProgramDir(const QString &dir)
+{
+    overrideDir() = dir;
+}
 
-QString programFile(const QString &relative) { return QDir(programDir()).filePath(relative); }
+QString programFile(const QString &relative)
+{
+    return QDir(programDir()).filePath(relative);
+}
 
 } // namespace quorel

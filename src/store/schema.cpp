@@ -38,13 +38,17 @@ bool insertRow(QSqlDatabase db, const QString &statement, const QVariantList &va
 const char kWorkflowTrip[] = R"(<?xml version="1.0" encoding="gb2312"?>
 <WorkFlowModule><Authentication><Role-Auth><roleName>人力资源部</roleName><roleType>2</roleType><canAdd>true</canAdd><canView>true</canView><canModify>true</canModify><viewType>2</viewType><modifyType>1</modifyType></Role-Auth><Role-Auth><roleName>财务经理</roleName><roleType>1</roleType><canAdd>false</canAdd><canView>true</canView><canModify>false</canModify><viewType>3</viewType><modifyType>1</modifyType></Role-Auth><Role-Auth><roleName>E0007</roleName><roleType>3</roleType><canAdd>true</canAdd><canView>true</canView><canModify>true</canModify><viewType>1</viewType><modifyType>1</modifyType></Role-Auth></Authentication><Warning><Role-Warning><roleName>部门经理</roleName><roleType>1</roleType><warningType>1</warningType><grade>1</grade><warningContext>有新的出差申请待处理</warningContext><sMobileEnable>0</sMobileEnable></Role-Warning><Role-Warning><roleName>E0003</roleName><roleType>3</roleType><warningType>4</warningType><grade>2</grade><warningContext>出差申请已超时未审批</warningContext><sMobileEnable>1</sMobileEnable></Role-Warning></Warning><Check><Check-Role><roleName>部门经理</roleName><roleType>1</roleType><checkType>1</checkType><limitTime>120</limitTime><cMobileEnable>0</cMobileEnable></Check-Role><Check-Role><roleName>财务部</roleName><roleType>2</roleType><checkType>2</checkType><limitTime>60</limitTime><cMobileEnable>1</cMobileEnable></Check-Role></Check><NumberFormat><type>auto</type><head>CC</head><dateFormat>yymm</dateFormat><seqLength>6</seqLength></NumberFormat><Data><Data-Field><type>TextBox</type><name>SQR</name><caption>申请人</caption><canNull>false</canNull><isInListTable>true</isInListTable><length>20</length></Data-Field><Data-Field><type>DropDownList</type><name>SSBM</name><caption>所属部门</caption><canNull>false</canNull><isInListTable>true</isInListTable><length>50</length><comboType>dynamic</comboType><comboSQL>select DeptName from HR_Dept</comboSQL><comboValueField>DeptName</comboValueField></Data-Field><Data-Field><type>DateSelectBox</type><name>CFRQ</name><caption>出发日期</caption><canNull>false</canNull><isInListTable>true</isInListTable></Data-Field><Data-Field><type>IntBox</type><name>CCTS</name><caption>出差天数</caption><canNull>false</canNull><minValue>1</minValue><maxValue>90</maxValue></Data-Field><Data-Field><type>FloatBox</type><name>YJFY</name><caption>预计费用</caption><canNull>true</canNull><defaultValue>0</defaultValue></Data-Field><Data-Field><type>DropDownList</type><name>JTGJ</name><caption>交通工具</caption><comboType>static</comboType><items>飞机,火车,汽车,其他</items></Data-Field><Data-Field><type>MutiLineTextBox</type><name>CCSY</name><caption>出差事由</caption><length>500</length><isInListTable>false</isInListTable></Data-Field><Data-Field><type>CheckBoxs</type><name>XYJD</name><caption>需要借款</caption><items>是</items></Data-Field><Data-Field><type>AddOnFiles</type><name>FJ</name><caption>附件</caption><isInListTable>false</isInListTable></Data-Field><Data-Field><type>SubTable</type><name>CCSQ_XC</name><caption>行程安排</caption><subconStrType></subconStrType><subTable><Sub-Field><type>DateSelectBox</type><name>RQ</name><caption>日期</caption><canNull>false</canNull></Sub-Field><Sub-Field><type>TextBox</type><name>DD</name><caption>地点</caption><length>100</length></Sub-Field><Sub-Field><type>FloatBox</type><name>FY</name><caption>费用</caption></Sub-Field></subTable></Data-Field></Data></WorkFlowModule>)";
 
-const char kWorkflowMeeting[] = R"(<WorkFlowModule><Authentication><Role-Auth><roleName>行政部</roleName><roleType>2</roleType><canAdd>true</canAdd><canView>true</canView><canModify>true</canModify><viewType>3</viewType><modifyType>2</modifyType></Role-Auth></Authentication><Warning /><Check><Check-Role><roleName>行政主管</roleName><roleType>1</roleType><checkType>1</checkType><limitTime>30</limitTime><cMobileEnable>0</cMobileEnable></Check-Role></Check><NumberFormat><type>manual</type><head>HY</head><dateFormat>none</dateFormat><seqLength>4</seqLength></NumberFormat><Data><Data-Field><type>TextBox</type><name>HYZT</name><caption>会议主题</caption><canNull>false</canNull><length>100</length></Data-Field><Data-Field><type>DropDownList</type><name>HYS</name><caption>会议室</caption><comboType>static</comboType><items>一号会议室,二号会议室,多功能厅</items></Data-Field><Data-Field><type>DateSelectBox</type><name>HYRQ</name><caption>会议日期</caption></Data-Field><Data-Field><type>IntBox</type><name>CHRS</name><caption>参会人数</caption></Data-Field></Data></WorkFlowModule>)";
+const char kWorkflowMeeting[] =
+    R"(<WorkFlowModule><Authentication><Role-Auth><roleName>行政部</roleName><roleType>2</roleType><canAdd>true</canAdd><canView>true</canView><canModify>true</canModify><viewType>3</viewType><modifyType>2</modifyType></Role-Auth></Authentication><Warning /><Check><Check-Role><roleName>行政主管</roleName><roleType>1</roleType><checkType>1</checkType><limitTime>30</limitTime><cMobileEnable>0</cMobileEnable></Check-Role></Check><NumberFormat><type>manual</type><head>HY</head><dateFormat>none</dateFormat><seqLength>4</seqLength></NumberFormat><Data><Data-Field><type>TextBox</type><name>HYZT</name><caption>会议主题</caption><canNull>false</canNull><length>100</length></Data-Field><Data-Field><type>DropDownList</type><name>HYS</name><caption>会议室</caption><comboType>static</comboType><items>一号会议室,二号会议室,多功能厅</items></Data-Field><Data-Field><type>DateSelectBox</type><name>HYRQ</name><caption>会议日期</caption></Data-Field><Data-Field><type>IntBox</type><name>CHRS</name><caption>参会人数</caption></Data-Field></Data></WorkFlowModule>)";
 
-const char kReportExpenses[] = R"(<ReportModule><selectSQL>select BXR,BXJE,BXRQ from BXSQ</selectSQL><reportHeader>报销统计表</reportHeader><width>800</width><height>600</height><Data><Data-Field><fieldName>BXR</fieldName><title>报销人</title><width>120</width><fontName>宋体</fontName><fontSize>9</fontSize><displaySum>false</displaySum></Data-Field><Data-Field><fieldName>BXJE</fieldName><title>报销金额</title><width>100</width><fontName>宋体</fontName><fontSize>9</fontSize><displaySum>true</displaySum></Data-Field><Data-Field><fieldName>BXRQ</fieldName><title>报销日期</title><width>100</width><fontName>宋体</fontName><fontSize>9</fontSize><displaySum>false</displaySum></Data-Field></Data><Authentication><Role-Auth><roleName>财务部</roleName><roleType>2</roleType></Role-Auth><Role-Auth><roleName>总经理</roleName><roleType>1</roleType></Role-Auth></Authentication></ReportModule>)";
+const char kReportExpenses[] =
+    R"(<ReportModule><selectSQL>select BXR,BXJE,BXRQ from BXSQ</selectSQL><reportHeader>报销统计表</reportHeader><width>800</width><height>600</height><Data><Data-Field><fieldName>BXR</fieldName><title>报销人</title><width>120</width><fontName>宋体</fontName><fontSize>9</fontSize><displaySum>false</displaySum></Data-Field><Data-Field><fieldName>BXJE</fieldName><title>报销金额</title><width>100</width><fontName>宋体</fontName><fontSize>9</fontSize><displaySum>true</displaySum></Data-Field><Data-Field><fieldName>BXRQ</fieldName><title>报销日期</title><width>100</width><fontName>宋体</fontName><fontSize>9</fontSize><displaySum>false</displaySum></Data-Field></Data><Authentication><Role-Auth><roleName>财务部</roleName><roleType>2</roleType></Role-Auth><Role-Auth><roleName>总经理</roleName><roleType>1</roleType></Role-Auth></Authentication></ReportModule>)";
 
-const char kChartStaff[] = R"(<ChartModule><Seria-Field><fieldName>BM</fieldName><title>部门</title></Seria-Field><Group-Field><fieldName>NF</fieldName><title>年份</title></Group-Field><Data-Fields><Data-Field><fieldName>RS</fieldName><title>人数</title></Data-Field><Data-Field><fieldName></fieldName><title></title></Data-Field><Data-Field><fieldName></fieldName><title></title></Data-Field><Data-Field><fieldName></fieldName><title></title></Data-Field></Data-Fields><Authentication><Role-Auth><roleName>人力资源部</roleName><roleType>2</roleType></Role-Auth></Authentication><selectSQL>select BM,NF,count(*) as RS from HR_Stat group by BM,NF</selectSQL><type>Column</type><subtype>2D</subtype><reportHeader>各部门人员统计</reportHeader><width>800</width><height>500</height><chartWidth>760</chartWidth><chartHeight>420</chartHeight></ChartModule>)";
+const char kChartStaff[] =
+    R"(<ChartModule><Seria-Field><fieldName>BM</fieldName><title>部门</title></Seria-Field><Group-Field><fieldName>NF</fieldName><title>年份</title></Group-Field><Data-Fields><Data-Field><fieldName>RS</fieldName><title>人数</title></Data-Field><Data-Field><fieldName></fieldName><title></title></Data-Field><Data-Field><fieldName></fieldName><title></title></Data-Field><Data-Field><fieldName></fieldName><title></title></Data-Field></Data-Fields><Authentication><Role-Auth><roleName>人力资源部</roleName><roleType>2</roleType></Role-Auth></Authentication><selectSQL>select BM,NF,count(*) as RS from HR_Stat group by BM,NF</selectSQL><type>Column</type><subtype>2D</subtype><reportHeader>各部门人员统计</reportHeader><width>800</width><height>500</height><chartWidth>760</chartWidth><chartHeight>420</chartHeight></ChartModule>)";
 
-const char kAddOnAttendance[] = R"(<AddOnModule><Url>/addon/attendance.aspx</Url><Authentication><Role-Auth><roleName>人力资源部</roleName><roleType>2</roleType><canAdd>true</canAdd><canView>true</canView><canModify>true</canModify><viewType>3</viewType><modifyType>3</modifyType></Role-Auth></Authentication><Warning /><Check /></AddOnModule>)";
+const char kAddOnAttendance[] =
+    R"(<AddOnModule><Url>/addon/attendance.aspx</Url><Authentication><Role-Auth><roleName>人力资源部</roleName><roleType>2</roleType><canAdd>true</canAdd><canView>true</canView><canModify>true</canModify><viewType>3</viewType><modifyType>3</modifyType></Role-Auth></Authentication><Warning /><Check /></AddOnModule>)";
 
 } // namespace
 
@@ -87,10 +91,9 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
         const char *title, *show;
     };
     static const Group groups[] = {
-        {1, 0, "办公管理", ""},      {2, 0, "人事管理", nullptr}, {3, 0, "财务管理", ""},
-        {4, 1, "公文流转", ""},      {5, 1, "会议管理", nullptr}, {6, 2, "人员统计", ""},
-        {7, 3, "费用报销", ""},      {8, 0, "旧版归档", "隐藏"},  {9, 8, "历史报表", "隐藏"},
-        {10, 4, "收文登记", "隐藏"},
+        {1, 0, "办公管理", ""},      {2, 0, "人事管理", nullptr}, {3, 0, "财务管理", ""}, {4, 1, "公文流转", ""},
+        {5, 1, "会议管理", nullptr}, {6, 2, "人员统计", ""},      {7, 3, "费用报销", ""}, {8, 0, "旧版归档", "隐藏"},
+        {9, 8, "历史报表", "隐藏"},  {10, 4, "收文登记", "隐藏"},
     };
     const QString insertGroup = QStringLiteral("insert into system_ModuleGroup values (?, ?, ?, '60000', ?)");
     for (const Group &g : groups)
@@ -106,12 +109,12 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
     };
     static const char *const depts[] = {"总经理办公室", "人力资源部", "财务部", "市场部", "技术研发部", "行政部"};
     static const Post posts[] = {
-        {"总经理", "总经理办公室"}, {"副总经理", "总经理办公室"}, {"总经理秘书", "总经理办公室"},
-        {"人事经理", "人力资源部"}, {"招聘专员", "人力资源部"},   {"薪酬专员", "人力资源部"},
-        {"财务经理", "财务部"},     {"会计", "财务部"},           {"出纳", "财务部"},
-        {"市场经理", "市场部"},     {"销售代表", "市场部"},       {"技术总监", "技术研发部"},
+        {"总经理", "总经理办公室"},   {"副总经理", "总经理办公室"}, {"总经理秘书", "总经理办公室"},
+        {"人事经理", "人力资源部"},   {"招聘专员", "人力资源部"},   {"薪酬专员", "人力资源部"},
+        {"财务经理", "财务部"},       {"会计", "财务部"},           {"出纳", "财务部"},
+        {"市场经理", "市场部"},       {"销售代表", "市场部"},       {"技术总监", "技术研发部"},
         {"软件工程师", "技术研发部"}, {"测试工程师", "技术研发部"}, {"行政主管", "行政部"},
-        {"部门经理", "行政部"},     {"前台文员", "行政部"},
+        {"部门经理", "行政部"},       {"前台文员", "行政部"},
     };
     for (const char *d : depts)
         if (!insertRow(db, QStringLiteral("insert into HR_Dept values (?)"), {QString::fromUtf8(d)}, error))
@@ -122,8 +125,8 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
             return fail();
 
     static const char *const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
-    static const char *const given[] = {"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军",
-                                        "洋", "勇", "艳", "杰", "娟", "涛", "明", "超", "秀兰", "霞"};
+    static const char *const given[] = {"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊",   "军",
+                                        "洋", "勇", "艳", "杰",   "娟", "涛", "明", "超", "秀兰", "霞"};
     const int postCount = int(std::size(posts));
     for (int i = 0; i < 42; ++i) {
         const QString number = QStringLiteral("E%1").arg(i + 1, 4, 10, QLatin1Char('0'));
@@ -158,8 +161,8 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
         if (!insertRow(db,
                        QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,"
                                       "SmallClassId) values (?, ?, ?, ?, ?, ?)"),
-                       {QString::fromUtf8(m.name), QString::fromUtf8(m.title), m.auth, m.type,
-                        QString::fromUtf8(m.doc), QString::number(m.group)},
+                       {QString::fromUtf8(m.name), QString::fromUtf8(m.title), m.auth, m.type, QString::fromUtf8(m.doc),
+                        QString::number(m.group)},
                        error))
             return fail();
         if (m.auth == 0 && !insertRow(db, QStringLiteral("insert into absolutenessModule values (?)"),

@@ -25,7 +25,10 @@ QString tableExistsStatement(const QString &name, Dialect dialect)
            QStringLiteral("') and OBJECTPROPERTY(id, 'IsUserTable') = 1");
 }
 
-QString dropTableStatement(const QString &name) { return QLatin1String(sql::dropTablePrefix) + quoteIdentifier(name); }
+QString dropTableStatement(const QString &name)
+{
+    return QLatin1String(sql::dropTablePrefix) + quoteIdentifier(name);
+}
 
 QString quoteIdentifier(const QString &name)
 {

@@ -28,7 +28,10 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     return h && h(w, key);
 }
 
-bool isEnter(const QKeyEvent *event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 
 bool isCtrlKey(const QKeyEvent *event, int key)
 {

@@ -30,7 +30,10 @@ QMessageBox::Icon toQt(MsgIcon icon)
 }
 } // namespace
 
-void setMessageResponder(MessageResponder r) { responder() = std::move(r); }
+void setMessageResponder(MessageResponder r)
+{
+    responder() = std::move(r);
+}
 
 MsgButton showMessage(QWidget *parent, const QString &caption, const QString &text, MsgIcon icon, int buttons,
                       MsgButton defaultButton)

@@ -22,8 +22,8 @@ struct MessageRequest
 };
 
 // Every message box of the program goes through here, so tests can see and answer them.
-MsgButton showMessage(QWidget *parent, const QString &caption, const QString &text, MsgIcon icon,
-                      int buttons = MsgOk, MsgButton defaultButton = MsgOk);
+MsgButton showMessage(QWidget *parent, const QString &caption, const QString &text, MsgIcon icon, int buttons = MsgOk,
+                      MsgButton defaultButton = MsgOk);
 
 // A Yes/No question with No as the default; true on Yes.
 bool askYesNo(QWidget *parent, const QString &caption, const QString &text);

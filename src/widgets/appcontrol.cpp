@@ -52,7 +52,10 @@ bool startNewInstance(const QString &program, QString *error)
 }
 } // namespace
 
-void setEndApplicationHandler(std::function<void()> handler) { endHandler() = std::move(handler); }
+void setEndApplicationHandler(std::function<void()> handler)
+{
+    endHandler() = std::move(handler);
+}
 
 void endApplication()
 {
@@ -63,7 +66,10 @@ void endApplication()
     QCoreApplication::quit();
 }
 
-void setProgramStarter(std::function<bool(const QString &, QString *)> s) { starter() = std::move(s); }
+void setProgramStarter(std::function<bool(const QString &, QString *)> s)
+{
+    starter() = std::move(s);
+}
 
 bool restartProgram(QString *error)
 {

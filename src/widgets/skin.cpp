@@ -22,8 +22,8 @@ QString &current()
 
 QStringList skinNames()
 {
-    return {QStringLiteral("Default"),    QStringLiteral("Wistler"), QStringLiteral("WinXPBlue"),
-            QStringLiteral("OfficeXP"),   QStringLiteral("Office2007"), QStringLiteral("MacX"),
+    return {QStringLiteral("Default"),  QStringLiteral("Wistler"),    QStringLiteral("WinXPBlue"),
+            QStringLiteral("OfficeXP"), QStringLiteral("Office2007"), QStringLiteral("MacX"),
             QStringLiteral("Win9X")};
 }
 
@@ -45,11 +45,16 @@ bool loadSkin(const QString &name)
     {
         const char *key;
         QPalette::ColorRole role;
-    } roles[] = {{"Window", QPalette::Window},       {"WindowText", QPalette::WindowText},
-                 {"Base", QPalette::Base},           {"AlternateBase", QPalette::AlternateBase},
-                 {"Text", QPalette::Text},           {"Button", QPalette::Button},
-                 {"ButtonText", QPalette::ButtonText}, {"Highlight", QPalette::Highlight},
-                 {"HighlightedText", QPalette::HighlightedText}, {"ToolTipBase", QPalette::ToolTipBase}};
+    } roles[] = {{"Window", QPalette::Window},
+                 {"WindowText", QPalette::WindowText},
+                 {"Base", QPalette::Base},
+                 {"AlternateBase", QPalette::AlternateBase},
+                 {"Text", QPalette::Text},
+                 {"Button", QPalette::Button},
+                 {"ButtonText", QPalette::ButtonText},
+                 {"Highlight", QPalette::Highlight},
+                 {"HighlightedText", QPalette::HighlightedText},
+                 {"ToolTipBase", QPalette::ToolTipBase}};
     for (const auto &r : roles) {
         const QString value = s.readString(section, QLatin1String(r.key));
         if (QColor::isValidColorName(value))
@@ -61,6 +66,9 @@ bool loadSkin(const QString &name)
     return true;
 }
 
-QString currentSkin() { return current(); }
+QString currentSkin()
+{
+    return current();
+}
 
 } // namespace quorel

@@ -15,12 +15,12 @@
 #include "skin.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QToolBar>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace quorel;
@@ -106,8 +106,8 @@ void TestShell::loginFieldsFromConfig_data()
     QTest::newRow("no file") << QString() << QStringList{"", "", "", ""};
     QTest::newRow("all keys") << "[DB]\nHost=db1\nDataBase= oa \nUserName=sa\nPassword=" + pw + "\n"
                               << QStringList{"db1", "oa", "sa", "s3cret"};
-    QTest::newRow("password not cipher text") << QStringLiteral("[DB]\nHost=db1\nPassword=nothex\n")
-                                              << QStringList{"db1", "", "", ""};
+    QTest::newRow("password not cipher text")
+        << QStringLiteral("[DB]\nHost=db1\nPassword=nothex\n") << QStringList{"db1", "", "", ""};
     QTest::newRow("own cipher key") << "[DB]\nPassword=" + encipherPassword(QStringLiteral("pw"), "k2", 1) +
                                            "\n[Security]\nCipherKey=k2\n"
                                     << QStringList{"", "", "", "pw"};
@@ -119,9 +119,9 @@ void TestShell::loginFieldsFromConfig()
     QFETCH(QStringList, fields);
     startProgram(config);
     ServerFields *f = appWindows().selServerFrm->fields();
-    QCOMPARE(QStringList({f->edtIP->text(), f->edtDBName->text().trimmed(), f->edtUserName->text(),
-                          f->edtPassword->text()}),
-             fields);
+    QCOMPARE(
+        QStringList({f->edtIP->text(), f->edtDBName->text().trimmed(), f->edtUserName->text(), f->edtPassword->text()}),
+        fields);
     QCOMPARE(f->edtPassword->echoMode(), QLineEdit::Password);
 }
 
@@ -351,7 +351,8 @@ void TestShell::connectionSettingsSave()
         return false;
     });
     boxes.clear();
-    boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功")).expect(QStringLiteral("错误"), QStringLiteral("无法启动"));
+    boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功"))
+        .expect(QStringLiteral("错误"), QStringLiteral("无法启动"));
     dlg->btnSaveRestartClick();
     VERIFY_MESSAGES(boxes);
     QCOMPARE(m_ended, 0);

@@ -86,7 +86,8 @@ void TestCatalogue::init()
     QVERIFY(DMFrm()->connected());
     m_opened.clear();
     for (int type = 1; type <= 4; ++type)
-        registerEditor(type, [this, type](const QString &name) { m_opened << QStringLiteral("%1:%2").arg(type).arg(name); });
+        registerEditor(type,
+                       [this, type](const QString &name) { m_opened << QStringLiteral("%1:%2").arg(type).arg(name); });
     sql(QStringLiteral("insert into system_ModuleGroup values (1,0,'办公','60000',NULL), (2,1,'会议','60000','隐藏'),"
                        " (3,2,'纪要','60000',''), (4,0,'归档','60000','隐藏'), (5,4,'旧表','60000','隐藏'),"
                        " (6,99,'孤儿','60000',''), (9,0,'自环','60000',''), (9,9,'自环子','60000','')"));
@@ -111,11 +112,14 @@ void TestCatalogue::groupTree_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("tree");
-    QTest::newRow("all, a self-parented group is not descended twice")
-        << "全部" << "办公{会议{纪要}},归档{旧表},自环{自环子}";
-    QTest::newRow("shown only: a hidden group hides its subtree") << "只有显示" << "办公,自环{自环子}";
-    QTest::newRow("hidden only: listed when all ancestors are hidden") << "只有隐藏" << "归档{旧表}";
-    QTest::newRow("unknown filter lists nothing") << "其他" << "";
+    QTest::newRow("all, a self-parented group is not descended twice") << "全部"
+                                                                       << "办公{会议{纪要}},归档{旧表},自环{自环子}";
+    QTest::newRow("shown only: a hidden group hides its subtree") << "只有显示"
+                                                                  << "办公,自环{自环子}";
+    QTest::newRow("hidden only: listed when all ancestors are hidden") << "只有隐藏"
+                                                                       << "归档{旧表}";
+    QTest::newRow("unknown filter lists nothing") << "其他"
+                                                  << "";
 }
 
 void TestCatalogue::groupTree()
@@ -170,11 +174,21 @@ void TestCatalogue::deleteGroupChecks_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("lower-case ok does nothing") << "3" << "ok" << "" << false;
-    QTest::newRow("with children") << "1" << "OK" << "有子栏目不能删除数据" << false;
-    QTest::newRow("with modules") << "3" << "OK" << "在子表system_Modules中有相应项目不能删除该栏目" << false;
-    QTest::newRow("duplicate id") << "9" << "OK" << "有子栏目不能删除数据" << false;
-    QTest::newRow("leaf") << "5" << "OK" << "删除成功" << true;
+    QTest::newRow("lower-case ok does nothing") << "3"
+                                                << "ok"
+                                                << "" << false;
+    QTest::newRow("with children") << "1"
+                                   << "OK"
+                                   << "有子栏目不能删除数据" << false;
+    QTest::newRow("with modules") << "3"
+                                  << "OK"
+                                  << "在子表system_Modules中有相应项目不能删除该栏目" << false;
+    QTest::newRow("duplicate id") << "9"
+                                  << "OK"
+                                  << "有子栏目不能删除数据" << false;
+    QTest::newRow("leaf") << "5"
+                          << "OK"
+                          << "删除成功" << true;
 }
 
 void TestCatalogue::deleteGroupChecks()
@@ -193,7 +207,8 @@ void TestCatalogue::deleteGroupChecks()
     dlg.findChild<QLineEdit *>(QStringLiteral("edtConfirm"))->setText(typed);
     dlg.btnDeleteClick();
     VERIFY_MESSAGES(boxes);
-    QCOMPARE(rows(QStringLiteral("select count(*) from system_ModuleGroup where id=%1").arg(id)).value(0) == "0", deleted);
+    QCOMPARE(rows(QStringLiteral("select count(*) from system_ModuleGroup where id=%1").arg(id)).value(0) == "0",
+             deleted);
     QCOMPARE(reloads, deleted ? 1 : 0);
 
     boxes.expect(kError, QStringLiteral("有两个ID相同的栏目，不能删除数据"), MsgOk, MsgIcon::Error);
@@ -227,7 +242,8 @@ void TestCatalogue::showHide()
     back.FormShow();
     QCOMPARE(back.stateText(), QStringLiteral("隐藏"));
     back.findChild<QComboBox *>(QStringLiteral("cmbState"))->setCurrentText(QStringLiteral("显示"));
-    boxes.expect(kConfirm, QStringLiteral("确定要更新【隐藏/显示】吗?"), MsgYes).expect(kNotice, QStringLiteral("更改成功"));
+    boxes.expect(kConfirm, QStringLiteral("确定要更新【隐藏/显示】吗?"), MsgYes)
+        .expect(kNotice, QStringLiteral("更改成功"));
     back.btnUpdateClick();
     QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=1")), QStringList{""});
 
@@ -282,10 +298,14 @@ void TestCatalogue::newModuleChecks_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("group");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty name") << "" << "t" << true << "模块名称不能为空！";
-    QTest::newRow("empty title") << "M" << "" << true << "中文名称不能为空！";
-    QTest::newRow("no group") << "M" << "t" << false << "所属栏目不能为空！";
-    QTest::newRow("existing name") << "OLD" << "t" << true << "模块名已经存在！";
+    QTest::newRow("empty name") << ""
+                                << "t" << true << "模块名称不能为空！";
+    QTest::newRow("empty title") << "M"
+                                 << "" << true << "中文名称不能为空！";
+    QTest::newRow("no group") << "M"
+                              << "t" << false << "所属栏目不能为空！";
+    QTest::newRow("existing name") << "OLD"
+                                   << "t" << true << "模块名已经存在！";
 }
 
 void TestCatalogue::newModuleChecks()
@@ -321,8 +341,11 @@ void TestCatalogue::newModuleCreates()
     test::MessageRecorder boxes;
     dlg->saveModule();
     VERIFY_MESSAGES(boxes);
-    QCOMPARE(rows(QStringLiteral("select '['||name||']', Title, AuthType, ModuleType, Configuration, SmallClassId from system_Modules")),
-             QStringList{"[ CCSQ ]|出差（申请）单|0|1|<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>|3"});
+    QCOMPARE(
+        rows(QStringLiteral(
+            "select '['||name||']', Title, AuthType, ModuleType, Configuration, SmallClassId from system_Modules")),
+        QStringList{
+            "[ CCSQ ]|出差（申请）单|0|1|<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>|3"});
     QCOMPARE(rows(QStringLiteral("select '['||moduleName||']' from absolutenessModule")), QStringList{"[CCSQ]"});
     QCOMPARE(m_opened, QStringList{"1: CCSQ "});
 
@@ -384,14 +407,46 @@ void TestCatalogue::searchFilters_data()
     QTest::addColumn<QString>("auth");
     QTest::addColumn<QStringList>("found");
     const QStringList all{"A1", "B2", "C'3", "D4"};
-    QTest::newRow("everything") << "" << "" << "" << "" << "所有方式" << all;
-    QTest::newRow("title keeps untitled") << "报表" << "" << "" << "" << "所有方式" << QStringList{"B2", "D4"};
-    QTest::newRow("group keeps group-less") << "" << "纪要" << "" << "" << "所有方式" << QStringList{"C'3", "D4"};
-    QTest::newRow("group id keeps group-less") << "" << "" << "1" << "" << "所有方式" << QStringList{"A1", "D4"};
-    QTest::newRow("unauthenticated") << "" << "" << "" << "" << "不验证" << QStringList{"B2", "D4"};
-    QTest::newRow("authenticated") << "" << "" << "" << "" << "验证" << QStringList{"A1", "C'3"};
-    QTest::newRow("quote in the name") << "" << "" << "" << "C'" << "所有方式" << QStringList{"C'3"};
-    QTest::newRow("blanks are trimmed") << "" << "" << "" << " b " << "所有方式" << QStringList{"B2"};
+    QTest::newRow("everything") << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "所有方式" << all;
+    QTest::newRow("title keeps untitled") << "报表"
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "所有方式" << QStringList{"B2", "D4"};
+    QTest::newRow("group keeps group-less") << ""
+                                            << "纪要"
+                                            << ""
+                                            << ""
+                                            << "所有方式" << QStringList{"C'3", "D4"};
+    QTest::newRow("group id keeps group-less") << ""
+                                               << ""
+                                               << "1"
+                                               << ""
+                                               << "所有方式" << QStringList{"A1", "D4"};
+    QTest::newRow("unauthenticated") << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "不验证" << QStringList{"B2", "D4"};
+    QTest::newRow("authenticated") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "验证" << QStringList{"A1", "C'3"};
+    QTest::newRow("quote in the name") << ""
+                                       << ""
+                                       << ""
+                                       << "C'"
+                                       << "所有方式" << QStringList{"C'3"};
+    QTest::newRow("blanks are trimmed") << ""
+                                        << ""
+                                        << ""
+                                        << " b "
+                                        << "所有方式" << QStringList{"B2"};
 }
 
 void TestCatalogue::searchFilters()
@@ -496,8 +551,10 @@ void TestCatalogue::changeTitle()
     dlg->btnUpdateTitleClick();
     QCOMPARE(rows(QStringLiteral("select name, Title from system_Modules")), QStringList{"OLD|请假申请"});
 
-    boxes.expect(kNotice, QStringLiteral("请慎重使用此功能，使用 [更改中文名称]功能，若[选中它]有可能会导致您原来的设计的连接失效!"),
-                 MsgOk, MsgIcon::Warning);
+    boxes.expect(
+        kNotice,
+        QStringLiteral("请慎重使用此功能，使用 [更改中文名称]功能，若[选中它]有可能会导致您原来的设计的连接失效!"),
+        MsgOk, MsgIcon::Warning);
     dlg->bscrupdate()->click();
     dlg->edtTitle()->setText(QStringLiteral("出差申请"));
     boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块名为\"出差申请\"吗?"), MsgYes)
@@ -536,7 +593,8 @@ void TestCatalogue::changeAuthentication()
     sql(QStringLiteral("drop table absolutenessModule"));
     dlg->authType()->setCurrentText(QStringLiteral("不验证"));
     boxes.expect(kConfirm, QStringLiteral("确定要更新当前模块验证方式为\"不验证\"吗?"), MsgYes)
-        .expect(kError, QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该模块的\"验证性质\""));
+        .expect(kError, QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_"
+                                       "Modules表中该模块的\"验证性质\""));
     dlg->btnUpdateAuthClick();
     VERIFY_MESSAGES(boxes);
     QCOMPARE(rows(QStringLiteral("select AuthType from system_Modules")), QStringList{"1"});
@@ -616,7 +674,8 @@ void TestCatalogue::typicalPath()
         .expect(kSuccess, QStringLiteral("更新成功"));
     open->btnUpdateGroupClick();
     QVERIFY(driver->ran);
-    QCOMPARE(rows(QStringLiteral("select name, Title, SmallClassId from system_Modules")), QStringList{"XJSQ|休假申请|1"});
+    QCOMPARE(rows(QStringLiteral("select name, Title, SmallClassId from system_Modules")),
+             QStringList{"XJSQ|休假申请|1"});
     open->btnClearClick();
     open->btnFindClick();
     boxes.expect(kConfirm, QStringLiteral("确定要删除所选模块吗?"), MsgYes)

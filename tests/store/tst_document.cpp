@@ -1,7 +1,7 @@
 #include "ConfigDocument.h"
 #include "DM.h"
-#include "editors/EditorDocument.h"
 #include "TestSupport.h"
+#include "editors/EditorDocument.h"
 
 #include <QtTest>
 
@@ -23,7 +23,8 @@ private slots:
 
 void TestDocument::initialDocuments()
 {
-    QCOMPARE(initialDocument(1), QStringLiteral("<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>"));
+    QCOMPARE(initialDocument(1),
+             QStringLiteral("<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>"));
     QCOMPARE(initialDocument(2), QStringLiteral("<ReportModule></ReportModule>"));
     QCOMPARE(initialDocument(3), QStringLiteral("<ChartModule></ChartModule>"));
     QCOMPARE(initialDocument(4), QStringLiteral("<AddOnModule></AddOnModule>"));
@@ -41,8 +42,10 @@ void TestDocument::loadsWithAndWithoutDeclaration_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("no declaration") << "<ReportModule><width>5</width></ReportModule>";
-    QTest::newRow("gb2312 declaration") << "<?xml version=\"1.0\" encoding=\"gb2312\"?><ReportModule><width>5</width></ReportModule>";
-    QTest::newRow("declaration without encoding") << "<?xml version=\"1.0\"?>\n<ReportModule>\n  <width>5</width>\n</ReportModule>";
+    QTest::newRow("gb2312 declaration")
+        << "<?xml version=\"1.0\" encoding=\"gb2312\"?><ReportModule><width>5</width></ReportModule>";
+    QTest::newRow("declaration without encoding")
+        << "<?xml version=\"1.0\"?>\n<ReportModule>\n  <width>5</width>\n</ReportModule>";
     QTest::newRow("comment before root") << "<!-- c --><ReportModule><width>5</width></ReportModule>";
 }
 
@@ -98,16 +101,18 @@ void TestDocument::sectionsFoundByName()
 
 void TestDocument::propertyDefaultsComplete()
 {
-    ParsedDocument p = parseConfiguration(QStringLiteral("<ReportModule><a attr=\"x\">1</a><a>2</a></ReportModule>"), 2);
+    ParsedDocument p =
+        parseConfiguration(QStringLiteral("<ReportModule><a attr=\"x\">1</a><a>2</a></ReportModule>"), 2);
     QCOMPARE(getPropertyDef(p.root, QStringLiteral("a"), QStringLiteral("d")), QStringLiteral("1"));
     QCOMPARE(getPropertyDef(p.root, QStringLiteral("b"), QStringLiteral("def")), QStringLiteral("def"));
     QCOMPARE(getPropertyDef(p.root, QStringLiteral("b"), QStringLiteral("other")), QStringLiteral("def"));
     WriteChildText(p.root, QStringLiteral("a"), QStringLiteral("<&>"));
     WriteChildText(p.root, QStringLiteral("c"), QStringLiteral("new"));
     WriteChildText(p.root, QStringLiteral("b"), QString());
-    QCOMPARE(serializeDocument(p.doc),
-             QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<ReportModule><a attr=\"x\">&lt;&amp;></a><a>2</a>"
-                            "<b/><c>new</c></ReportModule>"));
+    QCOMPARE(
+        serializeDocument(p.doc),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<ReportModule><a attr=\"x\">&lt;&amp;></a><a>2</a>"
+                       "<b/><c>new</c></ReportModule>"));
 }
 
 void TestDocument::loadAndSaveThroughCatalogue()
@@ -115,8 +120,9 @@ void TestDocument::loadAndSaveThroughCatalogue()
     test::ProgramDir dir;
     TDMFrm dm;
     QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue()));
-    QVERIFY(test::queryRows(&dm, QStringLiteral("insert into system_Modules values ('M1', '标题', 1, 1, "
-                                                "'<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>', 1)"))
+    QVERIFY(test::queryRows(
+                &dm, QStringLiteral("insert into system_Modules values ('M1', '标题', 1, 1, "
+                                    "'<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>', 1)"))
                 .isEmpty());
     SqlComponent moduleDS(&dm, QStringLiteral("moduleDS"));
     EditedModule m;
@@ -147,8 +153,9 @@ void TestDocument::loadAndSaveThroughCatalogue()
     QVERIFY(!saveModuleConfiguration(&dm, m, &error));
 
     // A broken text is refused and nothing is written back.
-    QVERIFY(test::queryRows(&dm, QStringLiteral("insert into system_Modules values ('M2', 't', 1, 2, '<ReportModule>', 1)"))
-                .isEmpty());
+    QVERIFY(
+        test::queryRows(&dm, QStringLiteral("insert into system_Modules values ('M2', 't', 1, 2, '<ReportModule>', 1)"))
+            .isEmpty());
     EditedModule bad;
     QCOMPARE(loadModuleForEditing(&moduleDS, QStringLiteral("M2"), 2, bad, &error), LoadStatus::BadDocument);
     QCOMPARE(test::queryRows(&dm, QStringLiteral("select Configuration from system_Modules where name='M2'")),

@@ -49,8 +49,12 @@ void TestPinyin::initials_data()
     row("usual reading override", QStringLiteral("长度"), "cd");
     row("chinese punctuation", QStringLiteral("，。、"), "");
     QTest::newRow("lone lead byte at the end") << QByteArray("\xd6\xd0\xb9") << QByteArray("z");
-    QTest::newRow("lead byte before a digit is single") << QByteArray("\xd6" "1") << QByteArray("1");
-    QTest::newRow("lead byte before a letter pairs with it") << QByteArray("\xa1" "a") << QByteArray("");
+    QTest::newRow("lead byte before a digit is single") << QByteArray("\xd6"
+                                                                      "1")
+                                                        << QByteArray("1");
+    QTest::newRow("lead byte before a letter pairs with it") << QByteArray("\xa1"
+                                                                           "a")
+                                                             << QByteArray("");
     QTest::newRow("trail byte 0xFF") << QByteArray("\xb0\xff") << QByteArray("");
     QTest::newRow("numbered row below 0xA1") << QByteArray("\xa2\x50") << QByteArray("");
 }
@@ -110,9 +114,9 @@ void TestPinyin::loadingTheList()
         return f.fileName();
     };
     PhraseList utf8;
-    QVERIFY(utf8.loadFile(write(QStringLiteral("u.db"),
-                                QStringLiteral(" 重庆 | chong qing |extra\nx\n\n|nothing\nno pipe here\n会计|kuai ji\r\n")
-                                    .toUtf8())));
+    QVERIFY(utf8.loadFile(
+        write(QStringLiteral("u.db"),
+              QStringLiteral(" 重庆 | chong qing |extra\nx\n\n|nothing\nno pipe here\n会计|kuai ji\r\n").toUtf8())));
     QCOMPARE(utf8.size(), 2);
     QCOMPARE(initialsOf(QStringLiteral("重庆会计"), utf8), QByteArray("cqkj"));
     PhraseList gbk;
@@ -151,7 +155,8 @@ void TestPinyin::tableIsComplete()
 void TestPinyin::toolPrintsInitials()
 {
     QProcess p;
-    p.start(QStringLiteral(QUOREL_TOOL), {QStringLiteral("pinyin"), QStringLiteral("模块名称"), QStringLiteral("ＡＢ")});
+    p.start(QStringLiteral(QUOREL_TOOL),
+            {QStringLiteral("pinyin"), QStringLiteral("模块名称"), QStringLiteral("ＡＢ")});
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.readAllStandardOutput(), QByteArray("mkmc\nAB\n"));
     QProcess s;

@@ -7,7 +7,9 @@
 #include "schema.h"
 #include "sqldialect.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace quorel;
@@ -33,6 +35,7 @@ private slots:
     void statementsRunOnSqlite();
     void sqlServerTexts();
     void missingCatalogueIsFailedLogin();
+    void silentServerTimesOut();
     void transactions();
     void demoCatalogue();
 };
@@ -44,8 +47,10 @@ void TestStore::cipherKnownTexts_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("cipher");
     // Worked out independently from the rules: v = ((b + offset) mod 255) xor key[p], offset := v.
-    QTest::newRow("three letters") << QByteArray("abc") << QByteArray("quvistarelmonbe") << 0x10 << QByteArray("1000170C");
-    QTest::newRow("empty text is two digits") << QByteArray() << QByteArray("quvistarelmonbe") << 0xAB << QByteArray("AB");
+    QTest::newRow("three letters") << QByteArray("abc") << QByteArray("quvistarelmonbe") << 0x10
+                                   << QByteArray("1000170C");
+    QTest::newRow("empty text is two digits")
+        << QByteArray() << QByteArray("quvistarelmonbe") << 0xAB << QByteArray("AB");
     QTest::newRow("empty key uses R throughout") << QByteArray("ab") << QByteArray() << 0 << QByteArray("0033C7");
     QTest::newRow("key shorter than text wraps") << QByteArray("aaa") << QByteArray("k") << 1 << QByteArray("01090109");
 }
@@ -116,7 +121,8 @@ void TestStore::passwordSetting()
 void TestStore::iniSemantics()
 {
     test::ProgramDir dir;
-    dir.writeConfig(QStringLiteral("; kept comment\r\n[db]\r\nhost = server1 \r\nOther=\"quoted\"\r\n\r\n[Skin]\r\nSkin=MacX\r\n"));
+    dir.writeConfig(
+        QStringLiteral("; kept comment\r\n[db]\r\nhost = server1 \r\nOther=\"quoted\"\r\n\r\n[Skin]\r\nSkin=MacX\r\n"));
     IniFile ini(dir.file(QStringLiteral("config.ini")));
     QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Host")), QStringLiteral("server1"));
     QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("OTHER")), QStringLiteral("quoted"));
@@ -133,7 +139,8 @@ void TestStore::iniSemantics()
     QFile f(ini.path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QVERIFY(text.startsWith(QStringLiteral("; kept comment\r\n[db]\r\nHOST=a=b;c\r\nOther=\"quoted\"\r\nDataBase=demo.db\r\n")));
+    QVERIFY(text.startsWith(
+        QStringLiteral("; kept comment\r\n[db]\r\nHOST=a=b;c\r\nOther=\"quoted\"\r\nDataBase=demo.db\r\n")));
     QVERIFY(text.endsWith(QStringLiteral("[danger]\r\nDBName=prod\r\n")));
 }
 
@@ -167,22 +174,38 @@ void TestStore::translation_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("name");
-    QTest::newRow("sqlite any case, relative") << "SQLite" << "demo.db" << "" << "QSQLITE" << "/prog/demo.db";
-    QTest::newRow("sqlite absolute") << "sqlite" << "/data/cat.db" << "" << "QSQLITE" << "/data/cat.db";
-    QTest::newRow("host") << "db1" << "oa" << "pw"
+    QTest::newRow("sqlite any case, relative") << "SQLite"
+                                               << "demo.db"
+                                               << ""
+                                               << "QSQLITE"
+                                               << "/prog/demo.db";
+    QTest::newRow("sqlite absolute") << "sqlite"
+                                     << "/data/cat.db"
+                                     << ""
+                                     << "QSQLITE"
+                                     << "/data/cat.db";
+    QTest::newRow("host") << "db1"
+                          << "oa"
+                          << "pw"
                           << "QODBC"
                           << "DRIVER={FreeTDS};SERVER=db1;PORT=1433;DATABASE=oa;UID=sa;PWD=pw;TDS_Version=7.4;"
                              "ClientCharset=UTF-8";
-    QTest::newRow("host,port") << "db1,1500" << "oa" << "pw"
+    QTest::newRow("host,port") << "db1,1500"
+                               << "oa"
+                               << "pw"
                                << "QODBC"
                                << "DRIVER={FreeTDS};SERVER=db1;PORT=1500;DATABASE=oa;UID=sa;PWD=pw;TDS_Version=7.4;"
                                   "ClientCharset=UTF-8";
-    QTest::newRow("host\\instance") << "db1\\SQL2008" << "oa" << "pw"
+    QTest::newRow("host\\instance") << "db1\\SQL2008"
+                                    << "oa"
+                                    << "pw"
                                     << "QODBC"
                                     << "DRIVER={FreeTDS};SERVER=db1\\SQL2008;DATABASE=oa;UID=sa;PWD=pw;TDS_Version=7.4;"
                                        "ClientCharset=UTF-8";
     QTest::newRow("password with separators is braced")
-        << "db1" << "oa" << "a;b}c"
+        << "db1"
+        << "oa"
+        << "a;b}c"
         << "QODBC"
         << "DRIVER={FreeTDS};SERVER=db1;PORT=1433;DATABASE=oa;UID=sa;PWD={a;b}}c};TDS_Version=7.4;ClientCharset=UTF-8";
 }
@@ -220,7 +243,12 @@ void TestStore::statementsRunOnSqlite()
         {sql::selectSmallClass, {{"BigClassId", 1}}, true},
         {sql::checkModuleName, {{"name", "CCSQ"}}, true},
         {sql::insertModule,
-         {{"name", "T1"}, {"Title", "t"}, {"AuthType", 0}, {"ModuleType", 2}, {"Configuration", "<ReportModule></ReportModule>"}, {"SmallClassId", "1"}},
+         {{"name", "T1"},
+          {"Title", "t"},
+          {"AuthType", 0},
+          {"ModuleType", 2},
+          {"Configuration", "<ReportModule></ReportModule>"},
+          {"SmallClassId", "1"}},
          false},
         {sql::insertAbsoluteness, {{"a", "T1"}}, false},
         {sql::deleteAbsolutenessOnChange, {{"a", "T1"}}, false},
@@ -307,6 +335,22 @@ void TestStore::missingCatalogueIsFailedLogin()
     QVERIFY(!error.contains(QStringLiteral("topsecret")));
 }
 
+void TestStore::silentServerTimesOut()
+{
+    // A server that takes the connection and never answers: the login gives up by itself.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TDMFrm dm;
+    dm.setConnectionString(buildConnectionString(QStringLiteral("pw"), QStringLiteral("sa"), QStringLiteral("oa"),
+                                                 QStringLiteral("127.0.0.1,%1").arg(silent.serverPort())));
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    QVERIFY(!dm.open(&error));
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!error.contains(QStringLiteral("pw")));
+}
+
 void TestStore::transactions()
 {
     test::ProgramDir dir;
@@ -332,9 +376,7 @@ void TestStore::demoCatalogue()
     test::ProgramDir dir;
     TDMFrm dm;
     QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("demo.db"), true)));
-    auto count = [&](const char *sql) {
-        return test::queryRows(&dm, QString::fromUtf8(sql)).value(0).toInt();
-    };
+    auto count = [&](const char *sql) { return test::queryRows(&dm, QString::fromUtf8(sql)).value(0).toInt(); };
     QVERIFY(count("select count(*) from HR_Dept") >= 5);
     QVERIFY(count("select count(*) from HR_Jobs") >= 15);
     QVERIFY(count("select count(*) from HR_Employees") >= 40);

@@ -34,7 +34,10 @@ MessageRecorder::MessageRecorder()
     });
 }
 
-MessageRecorder::~MessageRecorder() { setMessageResponder({}); }
+MessageRecorder::~MessageRecorder()
+{
+    setMessageResponder({});
+}
 
 MessageRecorder &MessageRecorder::expect(const QString &caption, const QString &text, MsgButton answer, MsgIcon icon)
 {
@@ -60,11 +63,20 @@ void MessageRecorder::clear()
     m_requests.clear();
 }
 
-ProgramDir::ProgramDir() { setProgramDir(m_dir.path()); }
+ProgramDir::ProgramDir()
+{
+    setProgramDir(m_dir.path());
+}
 
-ProgramDir::~ProgramDir() { setProgramDir(QString()); }
+ProgramDir::~ProgramDir()
+{
+    setProgramDir(QString());
+}
 
-QString ProgramDir::file(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+QString ProgramDir::file(const QString &name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
 
 void ProgramDir::writeConfig(const QString &text) const
 {

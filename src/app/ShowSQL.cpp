@@ -23,13 +23,7 @@ TShowSQLFrm::TShowSQLFrm(QWidget *parent)
     layout->addWidget(m_memo);
     resize(700, 500);
     new KeyPreview(
-        this, [](QWidget *, QKeyEvent *k) { return k->key() == Qt::Key_Escape; },
-        [this](QWidget *, QKeyEvent *k) {
-            if (k->key() != Qt::Key_Escape)
-                return false;
-            close();
-            return true;
-        });
+        this, [](QWidget *, QKeyEvent *k) { return isEscape(k); }, closeOnEscape(this));
 }
 
 } // namespace quorel

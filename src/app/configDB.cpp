@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "ServerFields.h"
 #include "appcontrol.h"
+#include "formkit.h"
 #include "paths.h"
 
 #include <QHBoxLayout>
@@ -25,16 +26,11 @@ TconfigDBFrm::TconfigDBFrm(QWidget *parent)
     layout->addWidget(m_fields);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    auto button = [&](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    connect(button("btnSave", "保存"), &QPushButton::clicked, this, &TconfigDBFrm::btnSaveClick);
-    connect(button("btnSaveRestart", "保存并重启"), &QPushButton::clicked, this, &TconfigDBFrm::btnSaveRestartClick);
-    connect(button("btnClose", "关闭"), &QPushButton::clicked, this, &QDialog::close);
+    connect(addButton(this, row, "btnSave", QStringLiteral("保存")), &QPushButton::clicked, this,
+            &TconfigDBFrm::btnSaveClick);
+    connect(addButton(this, row, "btnSaveRestart", QStringLiteral("保存并重启")), &QPushButton::clicked, this,
+            &TconfigDBFrm::btnSaveRestartClick);
+    connect(addButton(this, row, "btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::close);
     layout->addLayout(row);
 
     new KeyPreview(
@@ -44,19 +40,9 @@ TconfigDBFrm::TconfigDBFrm(QWidget *parent)
                 btnSaveClick();
                 return true;
             }
-            return k->key() == Qt::Key_Escape;
+            return isEscape(k);
         },
-        [this](QWidget *, QKeyEvent *k) {
-            if (k->key() == Qt::Key_Escape) {
-                close();
-                return true;
-            }
-            if (isCtrlKey(k, Qt::Key_S)) {
-                btnSaveClick();
-                return true;
-            }
-            return false;
-        });
+        closeOnEscape(this, [this] { btnSaveClick(); }));
 
     m_fields->loadFrom(IniFile(programFile(QStringLiteral("config.ini"))));
 }

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "KeyPreview.h"
 #include "MessageBox.h"
+#include "formkit.h"
 #include "paths.h"
 #include "skin.h"
 
@@ -35,31 +36,15 @@ TconfigSystemFrm::TconfigSystemFrm(QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto button = [&](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    connect(button("btnSave", "保存"), &QPushButton::clicked, this, &TconfigSystemFrm::btnSaveClick);
-    connect(button("btnApply", "应用"), &QPushButton::clicked, this, &TconfigSystemFrm::btnApplyClick);
-    connect(button("btnClose", "关闭"), &QPushButton::clicked, this, &QDialog::close);
+    connect(addButton(this, buttons, "btnSave", QStringLiteral("保存")), &QPushButton::clicked, this,
+            &TconfigSystemFrm::btnSaveClick);
+    connect(addButton(this, buttons, "btnApply", QStringLiteral("应用")), &QPushButton::clicked, this,
+            &TconfigSystemFrm::btnApplyClick);
+    connect(addButton(this, buttons, "btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::close);
     layout->addLayout(buttons);
 
     new KeyPreview(
-        this, [](QWidget *, QKeyEvent *k) { return k->key() == Qt::Key_Escape; },
-        [this](QWidget *, QKeyEvent *k) {
-            if (k->key() == Qt::Key_Escape) {
-                close();
-                return true;
-            }
-            if (isCtrlKey(k, Qt::Key_S)) {
-                btnSaveClick();
-                return true;
-            }
-            return false;
-        });
+        this, [](QWidget *, QKeyEvent *k) { return isEscape(k); }, closeOnEscape(this, [this] { btnSaveClick(); }));
 }
 
 void TconfigSystemFrm::btnSaveClick()

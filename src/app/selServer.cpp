@@ -8,6 +8,7 @@
 #include "appcontrol.h"
 #include "centre.h"
 #include "connection.h"
+#include "formkit.h"
 #include "mainFrm.h"
 #include "paths.h"
 #include "skin.h"
@@ -33,15 +34,9 @@ TselServerFrm::TselServerFrm(QWidget *parent)
     m_fields = new ServerFields(this);
     layout->addWidget(m_fields);
     auto *buttons = new QHBoxLayout;
-    auto *login = new QPushButton(QStringLiteral("登录"), this);
-    login->setObjectName(QStringLiteral("btnLogin"));
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton *b : {login, exit})
-        b->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(login);
-    buttons->addWidget(exit);
+    QPushButton *login = addButton(this, buttons, "btnLogin", QStringLiteral("登录"));
+    QPushButton *exit = addButton(this, buttons, "btnExit", QStringLiteral("退出"));
     layout->addLayout(buttons);
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "catalogueOps.h"
 #include "designer/ShareMess.h"
+#include "formkit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -68,14 +69,8 @@ void GroupDialogBase::addButtons(const QString &mainCaption, void (GroupDialogBa
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
-    auto *ok = new QPushButton(mainCaption, this);
-    ok->setObjectName(QStringLiteral("btnMain"));
-    auto *close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {ok, close}) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
+    QPushButton *ok = addButton(this, row, "btnMain", mainCaption);
+    QPushButton *close = addButton(this, row, "btnClose", QStringLiteral("关闭"));
     connect(ok, &QPushButton::clicked, this, main);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     static_cast<QVBoxLayout *>(layout())->addLayout(row);

@@ -8,6 +8,7 @@
 #include "Statements.h"
 #include "catalogueOps.h"
 #include "codes.h"
+#include "formkit.h"
 #include "moduleOpener.h"
 #include "selectModuleGroup.h"
 
@@ -69,14 +70,8 @@ TnewModuleFrm::TnewModuleFrm(QWidget *parent)
     layout->addWidget(m_upper);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    closeButton->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {ok, closeButton}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QPushButton *ok = addButton(this, buttons, "btnOK", QStringLiteral("确定"));
+    QPushButton *closeButton = addButton(this, buttons, "btnClose", QStringLiteral("关闭"));
     layout->addLayout(buttons);
     setTabOrder(m_moduleName, m_cName);
     setTabOrder(m_cName, m_moduleType);
@@ -90,7 +85,7 @@ TnewModuleFrm::TnewModuleFrm(QWidget *parent)
     new KeyPreview(
         this,
         [this](QWidget *w, QKeyEvent *k) {
-            if (k->key() == Qt::Key_Escape)
+            if (isEscape(k))
                 return true;
             if (!isEnter(k))
                 return false;
@@ -108,16 +103,12 @@ TnewModuleFrm::TnewModuleFrm(QWidget *parent)
                 return false;
             return true;
         },
-        [this](QWidget *, QKeyEvent *k) {
-            if (k->key() == Qt::Key_Escape) {
-                close();
-                return true;
-            }
+        [this](QWidget *w, QKeyEvent *k) {
             if (isEnter(k) && (k->modifiers() & Qt::ControlModifier)) {
                 saveModule();
                 return true;
             }
-            return false;
+            return closeOnEscape(this)(w, k);
         });
 
     if (TDMFrm *dm = DMFrm()) {

@@ -8,6 +8,7 @@
 #include "Pinyin.h"
 #include "catalogueOps.h"
 #include "codes.h"
+#include "formkit.h"
 #include "moduleOpener.h"
 #include "selectModuleGroup.h"
 
@@ -70,10 +71,7 @@ TopenModuleFrm::TopenModuleFrm(QWidget *parent)
     search->addWidget(new QLabel(QStringLiteral("模块名称"), this), 1, 2);
     search->addWidget(m_name, 1, 3);
     auto button = [this](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return addButton(this, nullptr, name, QString::fromUtf8(caption));
     };
     QPushButton *find = button("btnFind", "查找");
     QPushButton *clear = button("btnClear", "清空所有");
@@ -159,7 +157,7 @@ TopenModuleFrm::TopenModuleFrm(QWidget *parent)
     new KeyPreview(
         this,
         [this](QWidget *w, QKeyEvent *k) {
-            if (k->key() == Qt::Key_Escape)
+            if (isEscape(k))
                 return true;
             if (!isEnter(k))
                 return false;
@@ -173,12 +171,7 @@ TopenModuleFrm::TopenModuleFrm(QWidget *parent)
                 return false;
             return true;
         },
-        [this](QWidget *, QKeyEvent *k) {
-            if (k->key() != Qt::Key_Escape)
-                return false;
-            close();
-            return true;
-        });
+        closeOnEscape(this));
     resize(1000, 600);
 }
 

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "MessageBox.h"
 #include "catalogueOps.h"
+#include "formkit.h"
 #include "groupDialogs.h"
 #include "newModule.h"
 
@@ -25,11 +26,7 @@ TselectModuleGroupFrm::TselectModuleGroupFrm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto button = [this](QBoxLayout *row, const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
+        return addButton(this, row, name, QString::fromUtf8(caption));
     };
     connect(button(top, "btnExpand", "全部展开"), &QPushButton::clicked, this, &TselectModuleGroupFrm::btnExpandClick);
     connect(button(top, "btnRefresh", "刷新"), &QPushButton::clicked, this, &TselectModuleGroupFrm::reload);
@@ -163,48 +160,32 @@ void TselectModuleGroupFrm::N1Click()
     dlg.exec();
 }
 
+template<class Dialog> void TselectModuleGroupFrm::openForSelected()
+{
+    QString id, title;
+    if (!selectedGroup(&id, &title)) {
+        showMessage(this, QStringLiteral("提示"), QStringLiteral("请选择相应节点操作"), MsgIcon::Warning);
+        return;
+    }
+    Dialog dlg(this, title, id, [this] { reload(); });
+    dlg.exec();
+}
+
 void TselectModuleGroupFrm::N2Click()
 {
-    QString id, title;
-    if (!selectedGroup(&id, &title)) {
-        showMessage(this, QStringLiteral("提示"), QStringLiteral("请选择相应节点操作"), MsgIcon::Warning);
-        return;
-    }
-    TaddModulesBoxfrm dlg(this, title, id, [this] { reload(); });
-    dlg.exec();
+    openForSelected<TaddModulesBoxfrm>();
 }
-
 void TselectModuleGroupFrm::N3Click()
 {
-    QString id, title;
-    if (!selectedGroup(&id, &title)) {
-        showMessage(this, QStringLiteral("提示"), QStringLiteral("请选择相应节点操作"), MsgIcon::Warning);
-        return;
-    }
-    TupdateModulenameFrm dlg(this, title, id, [this] { reload(); });
-    dlg.exec();
+    openForSelected<TupdateModulenameFrm>();
 }
-
 void TselectModuleGroupFrm::N4Click()
 {
-    QString id, title;
-    if (!selectedGroup(&id, &title)) {
-        showMessage(this, QStringLiteral("提示"), QStringLiteral("请选择相应节点操作"), MsgIcon::Warning);
-        return;
-    }
-    ThideModuleFrm dlg(this, title, id, [this] { reload(); });
-    dlg.exec();
+    openForSelected<ThideModuleFrm>();
 }
-
 void TselectModuleGroupFrm::N6Click()
 {
-    QString id, title;
-    if (!selectedGroup(&id, &title)) {
-        showMessage(this, QStringLiteral("提示"), QStringLiteral("请选择相应节点操作"), MsgIcon::Warning);
-        return;
-    }
-    TdeleteModuleFrm dlg(this, title, id, [this] { reload(); });
-    dlg.exec();
+    openForSelected<TdeleteModuleFrm>();
 }
 
 } // namespace quorel

@@ -50,6 +50,7 @@ protected:
 private:
     void addNodes(const QVector<GroupNode> &nodes, QTreeWidgetItem *parent);
     bool selectedGroup(QString *id, QString *title);
+    template<class Dialog> void openForSelected();
 
     QString m_mode = QStringLiteral("new");
     QString m_answerId;

@@ -33,6 +33,26 @@ bool isEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+bool isEscape(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Escape;
+}
+
+KeyPreview::Handler closeOnEscape(QWidget *form, std::function<void()> save)
+{
+    return [form, save](QWidget *, QKeyEvent *k) {
+        if (isEscape(k)) {
+            form->close();
+            return true;
+        }
+        if (save && isCtrlKey(k, Qt::Key_S)) {
+            save();
+            return true;
+        }
+        return false;
+    };
+}
+
 bool isCtrlKey(const QKeyEvent *event, int key)
 {
     return (event->modifiers() & Qt::ControlModifier) && event->key() == key;

@@ -29,6 +29,10 @@ private:
 };
 
 bool isEnter(const QKeyEvent *event);
+// The press of Esc is held back so that the window acts on its release.
+bool isEscape(const QKeyEvent *event);
+// A release handler: Esc closes `form`; Ctrl+S runs `save` when one is given.
+KeyPreview::Handler closeOnEscape(QWidget *form, std::function<void()> save = {});
 bool isCtrlKey(const QKeyEvent *event, int key);
 
 } // namespace quorel

@@ -323,6 +323,17 @@ void TopenModuleFrm::btnDeleteClick()
                     MsgIcon::Error);
 }
 
+bool TopenModuleFrm::finishUpdate(bool updated)
+{
+    if (!updated) {
+        showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
+        return false;
+    }
+    btnFindClick();
+    showMessage(this, kSuccess, QStringLiteral("更新成功"), MsgIcon::Information);
+    return true;
+}
+
 void TopenModuleFrm::btnUpdateTitleClick()
 {
     if (m_current->text().isEmpty())
@@ -339,14 +350,8 @@ void TopenModuleFrm::btnUpdateTitleClick()
     const bool rename = m_renameToo->isChecked();
     const QString newName = proposedIdentifier(title);
     TDMFrm *dm = DMFrm();
-    const bool ok = updateModuleTitle(dm, oldName, title, rename ? &newName : nullptr);
-    if (ok)
-        btnFindClick();
-    if (!ok) {
-        showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
+    if (!finishUpdate(updateModuleTitle(dm, oldName, title, rename ? &newName : nullptr)))
         return;
-    }
-    showMessage(this, kSuccess, QStringLiteral("更新成功"), MsgIcon::Information);
     if (!rename || !askYesNo(this, kConfirm, QStringLiteral("确定要删除所选模块的数据表吗?")))
         return;
     if (!dm->tableExists(oldName)) {
@@ -389,14 +394,7 @@ void TopenModuleFrm::btnUpdateGroupClick()
     if (!askYesNo(this, QStringLiteral("确认  ID:") + id,
                   QStringLiteral("确定要更新为\"") + chooser->answerTitle() + QStringLiteral("\"组吗?")))
         return;
-    const bool ok = updateModuleGroup(DMFrm(), m_current->text(), id);
-    if (ok)
-        btnFindClick();
-    if (!ok) {
-        showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
-        return;
-    }
-    showMessage(this, kSuccess, QStringLiteral("更新成功"), MsgIcon::Information);
+    finishUpdate(updateModuleGroup(DMFrm(), m_current->text(), id));
 }
 
 void TopenModuleFrm::btnUpdateAuthClick()

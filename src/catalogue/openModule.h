@@ -49,6 +49,8 @@ private:
     void followRow(int row);
     void copyRow(bool allFields);
     bool hasRows() const;
+    // After a single update: the new list and "更新成功", or "更新失败".
+    bool finishUpdate(bool updated);
     QString rowValue(const char *column) const;
 
     SqlComponent *m_ds;

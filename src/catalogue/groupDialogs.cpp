@@ -96,7 +96,7 @@ void TaddModuleRootFrm::mainAction()
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要添加该栏目吗?")))
         return;
     TDMFrm *dm = DMFrm();
-    if (!addGroup(dm, dm->ShareDS, dm->ShareCMD, 0, m_name->text())) {
+    if (!addGroup(dm, dm->ShareDS, dm->ShareCMD, QStringLiteral("0"), m_name->text())) {
         showMessage(this, kError, QStringLiteral("添加失败"), MsgIcon::Error);
         return;
     }

@@ -29,6 +29,11 @@ bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &
     return false;
 }
 
+QString editorCaption(const QString &prefix, const EditedModule &module)
+{
+    return prefix + module.name + u':' + module.title;
+}
+
 bool saveModuleDocument(QWidget *editor, EditedModule &module)
 {
     if (!saveModuleConfiguration(DMFrm(), module)) {

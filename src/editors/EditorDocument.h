@@ -13,6 +13,9 @@ class SqlComponent;
 bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &name, int moduleType,
                         EditedModule &module);
 
+// An editor's caption: its type's prefix, then name ":" title.
+QString editorCaption(const QString &prefix, const EditedModule &module);
+
 // The shared save: the whole document back to Configuration, then the notice.
 bool saveModuleDocument(QWidget *editor, EditedModule &module);
 

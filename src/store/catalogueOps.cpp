@@ -114,7 +114,7 @@ std::optional<int> newGroupId(SqlComponent *ds)
     return id + 1;
 }
 
-bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, int parentId, const QString &title)
+bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent, const QString &title)
 {
     return runInTransaction(dm, [&] {
         const std::optional<int> id = newGroupId(idDS);
@@ -122,7 +122,7 @@ bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, int parentId, c
             return false;
         return exec(cmd, sql::insertGroup,
                     {{"a", *id},
-                     {"b", parentId},
+                     {"b", parent},
                      {"c", title.trimmed()},
                      {"d", QStringLiteral("60000")},
                      {"e", QString(QLatin1String(""))}});

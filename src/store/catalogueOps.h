@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <optional>
@@ -28,7 +29,8 @@ QVector<GroupNode> loadGroupTree(TDMFrm *dm, const QString &filter, int parentId
 std::optional<int> newGroupId(SqlComponent *ds);
 
 // Inserts a group in a transaction of its own; the id is allocated inside it.
-bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, int parentId, const QString &title);
+// `parent` goes into the statement as given: the text "0" for a top-level group, the id for a child.
+bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent, const QString &title);
 bool renameGroup(TDMFrm *dm, const QString &id, const QString &title);
 
 enum class GroupShowState { Missing, Duplicated, Found };

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +23,7 @@ MessageRecorder::MessageRecorder()
 {
     setMessageResponder([this](const MessageRequest &r) {
         m_requests << r;
+        m_verified = false;
         m_shown << r.caption + QStringLiteral(" / ") + r.text;
         if (m_expected.isEmpty()) {
             m_unexpected << r.caption + QStringLiteral(" / ") + r.text;
@@ -37,16 +39,21 @@ MessageRecorder::MessageRecorder()
 MessageRecorder::~MessageRecorder()
 {
     setMessageResponder({});
+    // A box left over is a failure even where the test forgot to look.
+    if (!m_verified && !problems().isEmpty())
+        QTest::qFail(qPrintable(problems()), __FILE__, __LINE__);
 }
 
 MessageRecorder &MessageRecorder::expect(const QString &caption, const QString &text, MsgButton answer, MsgIcon icon)
 {
     m_expected.append({caption, text, answer, icon});
+    m_verified = false;
     return *this;
 }
 
 QString MessageRecorder::problems() const
 {
+    m_verified = true;
     QStringList p;
     for (const QString &u : m_unexpected)
         p << QStringLiteral("unexpected box: ") + u;

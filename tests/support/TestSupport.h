@@ -45,6 +45,7 @@ private:
     QStringList m_unexpected;
     QStringList m_shown;
     QList<quorel::MessageRequest> m_requests;
+    mutable bool m_verified = false;
 };
 
 #define VERIFY_MESSAGES(recorder) QVERIFY2((recorder).problems().isEmpty(), qPrintable((recorder).problems()))

@@ -60,6 +60,7 @@ private slots:
     void searchFilters_data();
     void searchFilters();
     void rowFollowing();
+    void searchKeys();
     void deleteModule();
     void changeTitle();
     void changeAuthentication();
@@ -500,6 +501,32 @@ void TestCatalogue::rowFollowing()
     dlg->btnClearClick();
     QCOMPARE(dlg->edtEname()->text(), QString());
     QCOMPARE(dlg->authType()->currentText(), QStringLiteral("所有方式"));
+}
+
+void TestCatalogue::searchKeys()
+{
+    sql(QStringLiteral("insert into system_Modules values ('A1','出差申请',1,1,'',1), ('B2','费用报表',0,2,'',3)"));
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    QCOMPARE(QApplication::focusWidget(), dlg->edtTitle());
+    dlg->groupModule()->setFocus();
+    QTest::keyClick(dlg->groupModule(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dlg->edtTitle());
+    dlg->edtEname()->setText(QStringLiteral("B"));
+    QTest::keyClick(dlg->edtEname(), Qt::Key_Return);
+    QCOMPARE(DMFrm()->ModulesDS->recordCount(), 1);
+    QCOMPARE(dlg->currentModule(), QStringLiteral("B2"));
+    // Double-clicking a field empties it.
+    QTest::mouseDClick(dlg->edtTitle(), Qt::LeftButton);
+    QCOMPARE(dlg->edtTitle()->text(), QString());
+    QTest::keyClick(dlg->grid(), Qt::Key_Return);
+    QCOMPARE(m_opened, QStringList{"2:B2"});
+    QVERIFY(!dlg->isVisible());
+    dlg->show();
+    QTest::keyClick(dlg->edtTitle(), Qt::Key_Escape);
+    QVERIFY(!dlg->isVisible());
 }
 
 void TestCatalogue::deleteModule()

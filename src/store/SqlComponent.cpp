@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "sqldialect.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -56,9 +57,10 @@ bool SqlComponent::run(bool keepRows)
         return false;
     }
     for (const auto &p : m_params) {
-        const QString placeholder = u':' + p.first;
-        if (m_text.contains(placeholder))
-            q.bindValue(placeholder, p.second);
+        // Only parameters the text names: ":a" must not bind into ":auth".
+        const QRegularExpression named(u':' + QRegularExpression::escape(p.first) + QStringLiteral("(?![A-Za-z0-9_])"));
+        if (m_text.contains(named))
+            q.bindValue(u':' + p.first, p.second);
     }
     if (!q.exec()) {
         m_error = q.lastError().text();

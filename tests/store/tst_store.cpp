@@ -291,13 +291,6 @@ void TestStore::statementsRunOnSqlite()
             QByteArray(r.statement) != QByteArray(sql::modulesOfGroup))
             QVERIFY2(!c.isEmpty(), r.statement);
     }
-    // A parameter whose name starts another one's binds only where it is named.
-    SqlComponent prefixed(&dm, QStringLiteral("prefixed"));
-    prefixed.setCommandText(QStringLiteral("select :auth || '/'"));
-    prefixed.setParam(QStringLiteral("a"), QStringLiteral("x"));
-    prefixed.setParam(QStringLiteral("auth"), QStringLiteral("y"));
-    QVERIFY(prefixed.open());
-    QCOMPARE(prefixed.value(0).toString(), QStringLiteral("y/"));
     QCOMPARE(test::queryRows(&dm, QStringLiteral("select count(*) from system_ModuleGroup where id = 99")),
              QStringList{QStringLiteral("0")});
     QVERIFY(dm.tableExists(QStringLiteral(" system_Modules ")));

@@ -2,6 +2,8 @@
 """Generates src/store/PinyinTable.cpp: the syllable list and one syllable number for every GBK
 double-byte code, from the Unicode Han database (Debian package unicode-data)."""
 import bz2
+import shutil
+import subprocess
 import sys
 import unicodedata
 
@@ -75,6 +77,9 @@ def main(out_path):
         for i in range(0, len(table), 20):
             out.write('    ' + ','.join(str(v) for v in table[i:i + 20]) + ',\n')
         out.write('};\n\n} // namespace quorel::pinyin\n')
+    # The committed file follows the project's format like every other source.
+    if shutil.which('clang-format'):
+        subprocess.run(['clang-format', '-i', out_path], check=True)
     print('%d syllables, %d of %d GBK Chinese characters covered' % (len(syllables), covered, han))
 
 

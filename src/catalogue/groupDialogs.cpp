@@ -76,35 +76,42 @@ void GroupDialogBase::addButtons(const QString &mainCaption, void (GroupDialogBa
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
 }
 
-// ---- add a top-level group
-
-TaddModuleRootFrm::TaddModuleRootFrm(QWidget *parent, Reload reload)
-    : GroupDialogBase(parent, QStringLiteral("addModuleRootFrm"), QStringLiteral("添加根栏目"), std::move(reload))
+void GroupDialogBase::addGroupFromField(const QString &emptyMessage, SqlComponent *idDS, SqlComponent *cmd,
+                                        const QVariant &parent)
 {
-    addLabel(QStringLiteral("lblID"), QStringLiteral("序  号ID："), QStringLiteral("0"));
-    m_name = m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("栏目名："), QString(), true);
-    addButtons(QStringLiteral("添加"), &GroupDialogBase::runMain);
-}
-
-void TaddModuleRootFrm::mainAction()
-{
-    if (m_name->text().isEmpty()) {
-        showMessage(this, kError, QStringLiteral("栏目名不能为空"), MsgIcon::Error);
-        m_name->setFocus();
+    if (m_enterField->text().isEmpty()) {
+        showMessage(this, kError, emptyMessage, MsgIcon::Error);
+        m_enterField->setFocus();
         return;
     }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要添加该栏目吗?")))
         return;
-    TDMFrm *dm = DMFrm();
-    if (!addGroup(dm, dm->ShareDS, dm->ShareCMD, QStringLiteral("0"), m_name->text())) {
+    if (!addGroup(DMFrm(), idDS, cmd, parent, m_enterField->text())) {
         showMessage(this, kError, QStringLiteral("添加失败"), MsgIcon::Error);
         return;
     }
     TShareMess::ShowMess(this, QStringLiteral("添加成功"));
     if (m_reload)
         m_reload();
-    m_name->clear();
-    m_name->setFocus();
+    // The dialog stays open for the next group.
+    m_enterField->clear();
+    m_enterField->setFocus();
+}
+
+// ---- add a top-level group
+
+TaddModuleRootFrm::TaddModuleRootFrm(QWidget *parent, Reload reload)
+    : GroupDialogBase(parent, QStringLiteral("addModuleRootFrm"), QStringLiteral("添加根栏目"), std::move(reload))
+{
+    addLabel(QStringLiteral("lblID"), QStringLiteral("序  号ID："), QStringLiteral("0"));
+    m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("栏目名："), QString(), true);
+    addButtons(QStringLiteral("添加"), &GroupDialogBase::runMain);
+}
+
+void TaddModuleRootFrm::mainAction()
+{
+    TDMFrm *dm = DMFrm();
+    addGroupFromField(QStringLiteral("栏目名不能为空"), dm->ShareDS, dm->ShareCMD, QStringLiteral("0"));
 }
 
 // ---- add a child group
@@ -116,31 +123,17 @@ TaddModulesBoxfrm::TaddModulesBoxfrm(QWidget *parent, const QString &parentTitle
 {
     addLabel(QStringLiteral("lblParent"), QStringLiteral("父栏目名："), parentTitle);
     addLabel(QStringLiteral("lblID"), QStringLiteral("序  号ID："), parentId);
-    m_name = m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("子栏目名："), QString(), true);
+    m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("子栏目名："), QString(), true);
     addButtons(QStringLiteral("添加"), &GroupDialogBase::runMain);
 }
 
 void TaddModulesBoxfrm::mainAction()
 {
-    if (m_name->text().isEmpty()) {
-        showMessage(this, kError, QStringLiteral("子栏目名不能为空"), MsgIcon::Error);
-        m_name->setFocus();
-        return;
-    }
-    if (!askYesNo(this, kConfirm, QStringLiteral("确定要添加该栏目吗?")))
-        return;
+    // The child dialog allocates and inserts through components of its own.
     TDMFrm *dm = DMFrm();
     SqlComponent idDS(dm, QStringLiteral("ADODataSet1"));
     SqlComponent cmd(dm, QStringLiteral("ADOCommand1"));
-    if (!addGroup(dm, &idDS, &cmd, m_parentId.trimmed().toInt(), m_name->text())) {
-        showMessage(this, kError, QStringLiteral("添加失败"), MsgIcon::Error);
-        return;
-    }
-    showMessage(this, kNotice, QStringLiteral("添加成功"), MsgIcon::Warning);
-    if (m_reload)
-        m_reload();
-    m_name->clear();
-    m_name->setFocus();
+    addGroupFromField(QStringLiteral("子栏目名不能为空"), &idDS, &cmd, m_parentId.trimmed().toInt());
 }
 
 // ---- rename

@@ -5,11 +5,14 @@
 #include <functional>
 
 class QComboBox;
+class QVariant;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 
 namespace quorel {
+
+class SqlComponent;
 
 // The small dialogs that maintain the group tree. Each is made for one use; `reload` refreshes
 // the chooser after a change that succeeded.
@@ -27,6 +30,8 @@ protected:
     void addButtons(const QString &mainCaption, void (GroupDialogBase::*main)());
     virtual void mainAction() = 0;
     QGridLayout *grid() const { return m_grid; }
+    // The two add dialogs: check the name field, ask, insert, notice, then ready for the next one.
+    void addGroupFromField(const QString &emptyMessage, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent);
 
 public:
     void runMain() { mainAction(); }
@@ -50,9 +55,6 @@ public slots:
 
 protected:
     void mainAction() override;
-
-private:
-    QLineEdit *m_name;
 };
 
 class TaddModulesBoxfrm : public GroupDialogBase
@@ -68,7 +70,6 @@ protected:
 
 private:
     QString m_parentId;
-    QLineEdit *m_name;
 };
 
 class TupdateModulenameFrm : public GroupDialogBase

@@ -10,6 +10,7 @@
 #include "catalogueOps.h"
 #include "selServer.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -481,6 +482,7 @@ void TestCatalogue::rowFollowing()
 {
     sql(QStringLiteral("insert into system_Modules values ('A1','出差申请',1,1,'',1), ('B2','费用报表',0,2,'',3)"));
     TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    QAbstractItemModelTester modelTester(dlg->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     dlg->btnFindClick();
     QCOMPARE(dlg->grid()->columnWidth(1), 285);
     QCOMPARE(dlg->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("模块名称"));

@@ -91,11 +91,22 @@ void GroupDialogBase::addGroupFromField(const QString &emptyMessage, SqlComponen
         return;
     }
     TShareMess::ShowMess(this, QStringLiteral("添加成功"));
-    if (m_reload)
-        m_reload();
+    reloadTree();
     // The dialog stays open for the next group.
     m_enterField->clear();
     m_enterField->setFocus();
+}
+
+void GroupDialogBase::reloadTree()
+{
+    if (m_reload)
+        m_reload();
+}
+
+void GroupDialogBase::reloadAndClose()
+{
+    reloadTree();
+    close();
 }
 
 // ---- add a top-level group
@@ -162,9 +173,7 @@ void TupdateModulenameFrm::mainAction()
         return;
     }
     showMessage(this, QStringLiteral("成功"), QStringLiteral("更新成功,请刷新显示"), MsgIcon::Information);
-    if (m_reload)
-        m_reload();
-    close();
+    reloadAndClose();
 }
 
 // ---- show or hide
@@ -232,9 +241,7 @@ void ThideModuleFrm::mainAction()
         showMessage(this, kNotice, QStringLiteral("更改成功"), MsgIcon::Warning);
     else
         showMessage(this, kNotice, QStringLiteral("更改失败"), MsgIcon::Error);
-    if (m_reload)
-        m_reload();
-    close();
+    reloadAndClose();
 }
 
 // ---- delete
@@ -277,9 +284,7 @@ void TdeleteModuleFrm::mainAction()
         break;
     }
     TShareMess::ShowMess(this, QStringLiteral("删除成功"));
-    if (m_reload)
-        m_reload();
-    close();
+    reloadAndClose();
 }
 
 } // namespace quorel

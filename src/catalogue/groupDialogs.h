@@ -30,6 +30,9 @@ protected:
     void addButtons(const QString &mainCaption, void (GroupDialogBase::*main)());
     virtual void mainAction() = 0;
     QGridLayout *grid() const { return m_grid; }
+    // After a change: the chooser shows the tree anew.
+    void reloadTree();
+    void reloadAndClose();
     // The two add dialogs: check the name field, ask, insert, notice, then ready for the next one.
     void addGroupFromField(const QString &emptyMessage, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent);
 

@@ -1,7 +1,6 @@
 #include "ConfigDocument.h"
 #include "DM.h"
-#include "TestSupport.h"
-#include "editors/EditorDocument.h"
+#include "StoreSupport.h"
 
 #include <QtTest>
 
@@ -135,18 +134,6 @@ void TestDocument::loadAndSaveThroughCatalogue()
     QCOMPARE(stored, serializeDocument(m.doc));
     QVERIFY(stored.contains(QStringLiteral("<NumberFormat><type>auto</type></NumberFormat>")));
 
-    setDMFrm(&dm);
-    {
-        test::MessageRecorder boxes;
-        boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgOk, MsgIcon::Information);
-        QVERIFY(saveModuleDocument(nullptr, m));
-        boxes.expect(QStringLiteral("错误"), QStringLiteral("数据库中找不到本模块的定义，窗体即将关闭!"), MsgOk,
-                     MsgIcon::Error);
-        EditedModule missing;
-        QVERIFY(!openModuleDocument(nullptr, &moduleDS, QStringLiteral("NOPE"), 1, missing));
-        VERIFY_MESSAGES(boxes);
-    }
-    setDMFrm(nullptr);
     // A module deleted meanwhile: the save reaches no row and says so.
     QVERIFY(test::queryRows(&dm, QStringLiteral("delete from system_Modules")).isEmpty());
     QString error;

@@ -1,6 +1,6 @@
 #include "Pinyin.h"
 #include "PinyinTable.h"
-#include "TestSupport.h"
+#include "StoreSupport.h"
 #include "textcodec.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "Statements.h"
-#include "TestSupport.h"
+#include "StoreSupport.h"
 #include "cipher.h"
 #include "connection.h"
 #include "schema.h"

@@ -1,16 +1,6 @@
 #include "TestSupport.h"
 
-#include "DM.h"
-#include "connection.h"
-#include "paths.h"
-#include "schema.h"
-
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -70,54 +60,6 @@ void MessageRecorder::clear()
     m_requests.clear();
 }
 
-ProgramDir::ProgramDir()
-{
-    setProgramDir(m_dir.path());
-}
-
-ProgramDir::~ProgramDir()
-{
-    setProgramDir(QString());
-}
-
-QString ProgramDir::file(const QString &name) const
-{
-    return QDir(m_dir.path()).filePath(name);
-}
-
-void ProgramDir::writeConfig(const QString &text) const
-{
-    QFile f(file(QStringLiteral("config.ini")));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(text.toUtf8());
-}
-
-void ProgramDir::copySkins() const
-{
-    const QString from = QStringLiteral(QUOREL_DATA_DIR "/skins");
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString rel = QDir(from).relativeFilePath(src);
-        const QString dst = file(QStringLiteral("skins/") + rel);
-        QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(src, dst);
-    }
-}
-
-QString ProgramDir::makeCatalogue(const QString &name, bool demo) const
-{
-    const QString path = file(name);
-    createCatalogueFile(path, demo);
-    return path;
-}
-
-bool connectSqlite(TDMFrm *dm, const QString &file)
-{
-    dm->setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
-    return dm->open();
-}
-
 std::shared_ptr<ModalDriver> runModal(std::function<void(QWidget *)> drive)
 {
     auto driver = std::make_shared<ModalDriver>();
@@ -134,21 +76,6 @@ std::shared_ptr<ModalDriver> runModal(std::function<void(QWidget *)> drive)
     });
     timer->start();
     return driver;
-}
-
-QStringList queryRows(TDMFrm *dm, const QString &sql)
-{
-    QStringList rows;
-    QSqlQuery q(dm->database());
-    if (!q.exec(sql))
-        return {QStringLiteral("<query failed>")};
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
-            cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        rows << cols.join(u'|');
-    }
-    return rows;
 }
 
 } // namespace test

@@ -1,20 +1,16 @@
 #pragma once
 
 #include "MessageBox.h"
+#include "StoreSupport.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
 class QWidget;
-
-namespace quorel {
-class TDMFrm;
-}
 
 namespace test {
 
@@ -50,34 +46,11 @@ private:
 
 #define VERIFY_MESSAGES(recorder) QVERIFY2((recorder).problems().isEmpty(), qPrintable((recorder).problems()))
 
-// A program folder of a test's own: config.ini, skins and the catalogue live there.
-class ProgramDir
-{
-public:
-    ProgramDir();
-    ~ProgramDir();
-    QString path() const { return m_dir.path(); }
-    QString file(const QString &name) const;
-    void writeConfig(const QString &text) const;
-    void copySkins() const;
-    // A fresh SQLite catalogue in the folder, optionally with the demo data; returns its path.
-    QString makeCatalogue(const QString &name = QStringLiteral("test.db"), bool demo = false) const;
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// Connects a data module to a SQLite catalogue file the way the login does.
-bool connectSqlite(quorel::TDMFrm *dm, const QString &file);
-
 // Runs `drive` on the next modal window once it is up; check `ran` afterwards.
 struct ModalDriver
 {
     bool ran = false;
 };
 std::shared_ptr<ModalDriver> runModal(std::function<void(QWidget *)> drive);
-
-// Rows of a query, each row's columns joined by "|".
-QStringList queryRows(quorel::TDMFrm *dm, const QString &sql);
 
 } // namespace test

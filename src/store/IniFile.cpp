@@ -1,8 +1,12 @@
 #include "IniFile.h"
 
+#include "textcodec.h"
+
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
-#include <QTextStream>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace quorel {
 
@@ -45,25 +49,43 @@ IniFile::IniFile(QString path)
     : m_path(std::move(path))
 {}
 
-QStringList IniFile::readLines() const
+IniFile::Content IniFile::read() const
 {
+    Content c;
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+        return c;
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Decoding is lazy: the error is known once the text is made.
+    const QString asUtf8 = utf8.decode(bytes);
+    c.gbk = utf8.hasError();
+    // LF never occurs inside a GBK or UTF-8 character, so lines can be cut on bytes.
+    QList<QByteArray> pieces = bytes.split('\n');
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QByteArray line = pieces.at(i);
+        QByteArray end;
+        if (i + 1 < pieces.size() || bytes.endsWith('\n')) {
+            end = "\n";
+            if (line.endsWith('\r')) {
+                line.chop(1);
+                end = "\r\n";
+            }
+        }
+        // The UTF-8 decoder drops a byte-order mark at the start of the file.
+        c.lines << (c.gbk ? fromGbk(line) : QString(QStringDecoder(QStringDecoder::Utf8).decode(line)));
+        c.raw << line;
+        c.ends << end;
+    }
+    return c;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
     bool inSection = false;
-    for (const QString &line : readLines()) {
+    for (const QString &line : read().lines) {
         const QString t = line.trimmed();
         QString name;
         if (isSectionLine(t, &name)) {
@@ -80,13 +102,33 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines();
-    const QString entry = key + u'=' + value;
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]"));
+    if (section.contains(lineBreaks) || section.contains(u']') || key.trimmed().isEmpty() || key.contains(lineBreaks) ||
+        key.contains(u'='))
+        return false;
+    Content c = read();
+    QString v = value;
+    v.remove(lineBreaks);
+    const QString entry = key + u'=' + v;
+
+    auto encode = [&c](const QString &text, QByteArray *out) {
+        if (!c.gbk) {
+            *out = text.toUtf8();
+            return true;
+        }
+        QStringEncoder gbk("GBK");
+        *out = gbk.encode(text);
+        return !gbk.hasError() && fromGbk(*out) == text;
+    };
+    QByteArray entryBytes;
+    if (!encode(entry, &entryBytes))
+        return false;
+
     qsizetype sectionAt = -1;
     qsizetype lastInSection = -1;
-    bool done = false;
-    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
-        const QString t = lines.at(i).trimmed();
+    qsizetype replaceAt = -1;
+    for (qsizetype i = 0; i < c.lines.size() && replaceAt < 0; ++i) {
+        const QString t = c.lines.at(i).trimmed();
         QString name;
         if (isSectionLine(t, &name)) {
             if (sectionAt >= 0)
@@ -100,25 +142,46 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         if (!t.isEmpty())
             lastInSection = i;
         const QString k = keyOf(t);
-        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) {
-            lines[i] = entry;
-            done = true;
+        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0)
+            replaceAt = i;
+    }
+
+    // New lines end like the file's first line; the last line gets an ending before anything
+    // follows it.
+    QByteArray eol = "\r\n";
+    for (const QByteArray &e : std::as_const(c.ends)) {
+        if (!e.isEmpty()) {
+            eol = e;
+            break;
         }
     }
-    if (!done) {
-        if (sectionAt < 0) {
-            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines << QString();
-            lines << u'[' + section + u']' << entry;
-        } else {
-            lines.insert(lastInSection + 1, entry);
+    if (!c.ends.isEmpty() && c.ends.last().isEmpty())
+        c.ends.last() = eol;
+
+    if (replaceAt >= 0) {
+        c.raw[replaceAt] = entryBytes;
+    } else if (sectionAt >= 0) {
+        c.raw.insert(lastInSection + 1, entryBytes);
+        c.ends.insert(lastInSection + 1, eol);
+    } else {
+        QByteArray header;
+        if (!encode(u'[' + section + u']', &header))
+            return false;
+        if (!c.lines.isEmpty() && !c.lines.last().trimmed().isEmpty()) {
+            c.raw << QByteArray();
+            c.ends << eol;
         }
+        c.raw << header << entryBytes;
+        c.ends << eol << eol;
     }
+
+    QByteArray out;
+    for (qsizetype i = 0; i < c.raw.size(); ++i)
+        out += c.raw.at(i) + c.ends.at(i);
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(lines.join(QLatin1String("\r\n")).toUtf8());
-    f.write("\r\n");
+    f.write(out);
     return f.commit();
 }
 

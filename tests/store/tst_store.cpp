@@ -6,6 +6,7 @@
 #include "connection.h"
 #include "schema.h"
 #include "sqldialect.h"
+#include "textcodec.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,10 @@ private slots:
 
     void iniSemantics();
     void iniMissingFile();
+    void iniEncodings_data();
+    void iniEncodings();
+    void iniValuesStayOneLine_data();
+    void iniValuesStayOneLine();
 
     void connectionString();
     void translation_data();
@@ -152,6 +157,115 @@ void TestStore::iniMissingFile()
     IniFile fresh(dir.file(QStringLiteral("new.ini")));
     QVERIFY(fresh.writeString(QStringLiteral("Skin"), QStringLiteral("Skin"), QStringLiteral("Win9X")));
     QCOMPARE(fresh.readString(QStringLiteral("skin"), QStringLiteral("skin")), QStringLiteral("Win9X"));
+}
+
+void TestStore::iniEncodings_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<QString>("key");       // written in [DB]
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("kept"); // [danger] DBName, read before and after the write
+
+    auto gbk = [](const char *utf8) { return toGbk(QString::fromUtf8(utf8)); };
+    QTest::newRow("gbk file: chinese read right, other rows keep their bytes, new value in gbk")
+        << gbk("; 生产环境\r\n[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=服务器\r\n") << "UserName"
+        << "管理员" << true
+        << gbk("; 生产环境\r\n[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=服务器\r\nUserName=管理员\r\n") << "生产库";
+    // A lone lead byte decodes to a replacement character; only the row's own bytes bring it back.
+    QTest::newRow("gbk file: a replaced value in gbk, a broken row kept byte for byte")
+        << QByteArray(gbk("[danger]\r\nDBName=生产库\r\n; ") + "\x81\r\n" + gbk("[DB]\r\nHost=旧\r\n")) << "host"
+        << "新服务器" << true
+        << QByteArray(gbk("[danger]\r\nDBName=生产库\r\n; ") + "\x81\r\n" + gbk("[DB]\r\nhost=新服务器\r\n"))
+        << "生产库";
+    QTest::newRow("gbk file: a value gbk cannot hold is refused, file unchanged")
+        << gbk("[danger]\r\nDBName=生产库\r\n") << "Host" << QString::fromUtf8("库😀") << false
+        << gbk("[danger]\r\nDBName=生产库\r\n") << "生产库";
+    QTest::newRow("gbk file: a last line without ending gets one before the new line")
+        << gbk("[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=甲") << "User"
+        << "乙" << true << gbk("[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=甲\r\nUser=乙\r\n") << "生产库";
+    QTest::newRow("utf-8 file stays utf-8 and keeps LF endings")
+        << QByteArray("[danger]\nDBName=生产库\n[DB]\nHost=服务器\n") << "DataBase"
+        << "库" << true << QByteArray("[danger]\nDBName=生产库\n[DB]\nHost=服务器\nDataBase=库\n") << "生产库";
+    QTest::newRow("utf-8 byte-order mark kept and skipped when reading")
+        << QByteArray("\xEF\xBB\xBF[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=a\r\n") << "Host"
+        << "乙" << true << QByteArray("\xEF\xBB\xBF[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=乙\r\n") << "生产库";
+    QTest::newRow("no file: a new file in utf-8 with CRLF")
+        << QByteArray() << "Host"
+        << "服务器" << true << QByteArray("[DB]\r\nHost=服务器\r\n") << "";
+}
+
+void TestStore::iniEncodings()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, written);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, kept);
+    test::ProgramDir dir;
+    const QString path = dir.file(QStringLiteral("config.ini"));
+    if (!before.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    IniFile ini(path);
+    const QString danger = QStringLiteral("danger");
+    const QString dbName = QStringLiteral("DBName");
+    QCOMPARE(ini.readString(danger, dbName), kept);
+    QCOMPARE(ini.writeString(QStringLiteral("DB"), key, value), written);
+    QFile f(path);
+    QCOMPARE(f.open(QIODevice::ReadOnly), !after.isNull());
+    QCOMPARE(f.readAll(), after);
+    QCOMPARE(ini.readString(danger, dbName), kept);
+    if (written)
+        QCOMPARE(ini.readString(QStringLiteral("db"), key), value);
+}
+
+void TestStore::iniValuesStayOneLine_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("stored"); // what [DB] Password reads afterwards
+
+    const QString inject = QStringLiteral("[Security]%1CipherKey=evil%1");
+    QTest::newRow("LF in a value is removed") << "DB"
+                                              << "Password" << QStringLiteral("pw\n") + inject.arg(QStringLiteral("\n"))
+                                              << true << "pw[Security]CipherKey=evil";
+    QTest::newRow("CR in a value is removed") << "DB"
+                                              << "Password" << QStringLiteral("pw\r") + inject.arg(QStringLiteral("\r"))
+                                              << true << "pw[Security]CipherKey=evil";
+    QTest::newRow("CRLF in a value is removed")
+        << "DB"
+        << "Password" << QStringLiteral("pw\r\n") + inject.arg(QStringLiteral("\r\n")) << true
+        << "pw[Security]CipherKey=evil";
+    QTest::newRow("line break in a key is refused")
+        << "DB" << QStringLiteral("Password\r\n[Security]\r\nCipherKey") << "evil" << false << "old";
+    QTest::newRow("line break in a section is refused") << QStringLiteral("DB]\n[Security") << "CipherKey"
+                                                        << "evil" << false << "old";
+}
+
+void TestStore::iniValuesStayOneLine()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, written);
+    QFETCH(QString, stored);
+    test::ProgramDir dir;
+    dir.writeConfig(QStringLiteral("[DB]\r\nPassword=old\r\n"));
+    IniFile ini(dir.file(QStringLiteral("config.ini")));
+    QCOMPARE(ini.writeString(section, key, value), written);
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Password")), stored);
+    QCOMPARE(ini.readString(QStringLiteral("Security"), QStringLiteral("CipherKey")), QString());
+    QCOMPARE(passwordCipherKey(ini), QByteArray("quvistarelmonbe"));
+    QFile f(ini.path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().count('\n'), 2);
 }
 
 void TestStore::connectionString()

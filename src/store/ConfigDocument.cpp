@@ -3,6 +3,10 @@
 #include "DM.h"
 #include "Statements.h"
 
+#include <QList>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
 namespace quorel {
 
 QString initialDocument(int moduleType)
@@ -37,24 +41,152 @@ QString rootElementName(int moduleType)
     }
 }
 
+namespace {
+
+QString depthError()
+{
+    return QStringLiteral("配置信息嵌套超过%1层").arg(kMaxDocumentDepth);
+}
+
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+    return true;
+}
+
+void appendText(QDomDocument &doc, QDomNode &parent, const QString &text)
+{
+    QDomNode last = parent.lastChild();
+    if (last.isText() && !last.isCDATASection())
+        last.toText().appendData(text);
+    else
+        parent.appendChild(doc.createTextNode(text));
+}
+
+// Blanks that stood before the first child element were layout, not a value.
+void dropBlankTexts(QDomNode &parent)
+{
+    QDomNode n = parent.firstChild();
+    while (!n.isNull()) {
+        const QDomNode next = n.nextSibling();
+        if (n.isText() && isBlank(n.toText().data()))
+            parent.removeChild(n);
+        n = next;
+    }
+}
+
+// QDomDocument's own parser (Qt 6.4) drops text made only of blanks, which loses values such as
+// <v> </v>; the document is therefore built from a stream reader. Returns the error, or empty.
+QString buildDocument(const QString &text, QDomDocument &doc)
+{
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    // A default-constructed document is null until something is created in it.
+    doc = QDomDocument(QDomDocumentType());
+    QDomNode parent = doc;
+    // One entry per open element: whether it has had a child element yet.
+    QList<bool> hasElements;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            // Refused before going deeper: reading and saving grow with the depth.
+            if (hasElements.size() >= kMaxDocumentDepth)
+                return depthError() + QStringLiteral("（第%1行第%2列）").arg(xml.lineNumber()).arg(xml.columnNumber());
+            if (!hasElements.isEmpty() && !hasElements.last()) {
+                hasElements.last() = true;
+                dropBlankTexts(parent);
+            }
+            QDomElement e = doc.createElement(xml.qualifiedName().toString());
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            parent = parent.appendChild(e);
+            hasElements.append(false);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            parent = parent.parentNode();
+            hasElements.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            // Outside the root only blanks can stand, and the DOM holds no text there.
+            if (hasElements.isEmpty() || (hasElements.last() && isBlank(xml.text())))
+                break;
+            appendText(doc, parent, xml.text().toString());
+            break;
+        case QXmlStreamReader::Comment:
+            parent.appendChild(doc.createComment(xml.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            parent.appendChild(doc.createProcessingInstruction(xml.processingInstructionTarget().toString(),
+                                                               xml.processingInstructionData().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return QStringLiteral("配置信息不是合法的XML（第%1行第%2列：%3）")
+            .arg(xml.lineNumber())
+            .arg(xml.columnNumber())
+            .arg(xml.errorString());
+    return QString();
+}
+
+// Empty when the document can be written and read back: every name and text XML can hold, and
+// no deeper than a loaded document may be. Walks without recursion, whatever the depth.
+QString savingProblem(const QDomDocument &doc)
+{
+    const QString unsafe = QString::fromUtf8(kUnsafeTextMessage);
+    QDomNode n = doc.firstChild();
+    int depth = 1;
+    while (!n.isNull()) {
+        if (n.isElement()) {
+            if (depth > kMaxDocumentDepth)
+                return depthError();
+            if (!isXmlSafeText(n.nodeName()))
+                return unsafe;
+            const QDomNamedNodeMap attributes = n.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                const QDomNode a = attributes.item(i);
+                if (!isXmlSafeText(a.nodeName()) || !isXmlSafeText(a.nodeValue()))
+                    return unsafe;
+            }
+        } else if (n.isCharacterData() || n.isProcessingInstruction()) {
+            if (!isXmlSafeText(n.nodeValue()))
+                return unsafe;
+        }
+        if (n.hasChildNodes()) {
+            n = n.firstChild();
+            ++depth;
+            continue;
+        }
+        while (n.nextSibling().isNull()) {
+            n = n.parentNode();
+            if (--depth == 0)
+                return QString();
+        }
+        n = n.nextSibling();
+    }
+    return QString();
+}
+
+} // namespace
+
 ParsedDocument parseConfiguration(const QString &text, int moduleType)
 {
     ParsedDocument p;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!p.doc.setContent(text, &message, &line, &column)) {
-        p.error = QStringLiteral("配置信息不是合法的XML（第%1行第%2列：%3）").arg(line).arg(column).arg(message);
+    p.error = buildDocument(text, p.doc);
+    if (!p.ok()) {
+        p.doc = QDomDocument();
         return p;
     }
     // The declaration always says version 1.0 and gb2312, whatever the stored text said.
-    const QDomNode first = p.doc.firstChild();
-    const QDomProcessingInstruction decl =
-        p.doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"gb2312\""));
-    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
-        p.doc.replaceChild(decl, first);
-    else
-        p.doc.insertBefore(decl, first);
+    p.doc.insertBefore(
+        p.doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"gb2312\"")),
+        p.doc.firstChild());
 
     const QString rootName = rootElementName(moduleType);
     for (QDomNode n = p.doc.firstChild(); !n.isNull(); n = n.nextSibling()) {
@@ -71,7 +203,37 @@ ParsedDocument parseConfiguration(const QString &text, int moduleType)
 
 QString serializeDocument(const QDomDocument &doc)
 {
-    return doc.toString(-1);
+    QString out;
+    QTextStream s(&out);
+    for (QDomNode n = doc.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        // QDomDocument warns on every save about an encoding Qt has no converter for (gb2312)
+        // when it writes the declaration itself.
+        if (n.isProcessingInstruction() && n.nodeName() == QLatin1String("xml"))
+            s << "<?xml " << n.nodeValue() << "?>\n";
+        else
+            n.save(s, -1);
+    }
+    s.flush();
+    return out;
+}
+
+bool isXmlSafeText(const QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return false;
+            ++i;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            return false;
+        if (c < 0x20 ? (c != u'\t' && c != u'\n' && c != u'\r') : (c == 0xFFFE || c == 0xFFFF))
+            return false;
+    }
+    return true;
 }
 
 QDomElement findSectionReadOnly(const QDomElement &root, const QString &name)
@@ -96,8 +258,10 @@ QString getPropertyDef(QDomElement element, const QString &child, const QString 
     return def;
 }
 
-void WriteChildText(QDomElement element, const QString &child, const QString &text)
+bool WriteChildText(QDomElement element, const QString &child, const QString &text)
 {
+    if (!isXmlSafeText(text))
+        return false;
     QDomDocument doc = element.ownerDocument();
     QDomElement e = element.firstChildElement(child);
     if (e.isNull())
@@ -106,6 +270,7 @@ void WriteChildText(QDomElement element, const QString &child, const QString &te
         e.removeChild(e.firstChild());
     if (!text.isEmpty())
         e.appendChild(doc.createTextNode(text));
+    return true;
 }
 
 LoadStatus loadModuleForEditing(SqlComponent *moduleDS, const QString &name, int moduleType, EditedModule &out,
@@ -139,6 +304,12 @@ LoadStatus loadModuleForEditing(SqlComponent *moduleDS, const QString &name, int
 
 bool saveModuleConfiguration(TDMFrm *dm, const EditedModule &module, QString *error)
 {
+    const QString problem = savingProblem(module.doc);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     SqlComponent *cmd = dm->updateConfigurationDS;
     cmd->setCommandText(QString::fromUtf8(sql::updateConfiguration));
     cmd->setParam(QStringLiteral("config"), serializeDocument(module.doc));

@@ -18,7 +18,39 @@ private slots:
     void sectionsFoundByName();
     void propertyDefaultsComplete();
     void loadAndSaveThroughCatalogue();
+    void blankValuesKept_data();
+    void blankValuesKept();
+    void savingPrintsNoWarning();
+    void depthLimit_data();
+    void depthLimit();
+    void unsafeTextsNeverWritten_data();
+    void unsafeTextsNeverWritten();
+    void saveRefusesWhatCannotLoad_data();
+    void saveRefusesWhatCannotLoad();
 };
+
+namespace {
+
+QString declaration()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n");
+}
+
+// A report document `depth` elements deep, root included, written as the DOM writes it.
+QString nested(int depth)
+{
+    return QStringLiteral("<ReportModule>") + QStringLiteral("<a>").repeated(depth - 2) + QStringLiteral("<a/>") +
+           QStringLiteral("</a>").repeated(depth - 2) + QStringLiteral("</ReportModule>");
+}
+
+QStringList g_messages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+
+} // namespace
 
 void TestDocument::initialDocuments()
 {
@@ -147,6 +179,157 @@ void TestDocument::loadAndSaveThroughCatalogue()
     QCOMPARE(loadModuleForEditing(&moduleDS, QStringLiteral("M2"), 2, bad, &error), LoadStatus::BadDocument);
     QCOMPARE(test::queryRows(&dm, QStringLiteral("select Configuration from system_Modules where name='M2'")),
              QStringList{QStringLiteral("<ReportModule>")});
+}
+
+void TestDocument::blankValuesKept_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value"); // of <v>
+    QTest::addColumn<QString>("saved"); // after the declaration
+    QTest::newRow("one blank") << "<ReportModule><v> </v></ReportModule>"
+                               << " "
+                               << "<ReportModule><v> </v></ReportModule>";
+    QTest::newRow("line break and tab") << "<ReportModule><v>\n\t</v></ReportModule>"
+                                        << "\n\t"
+                                        << "<ReportModule><v>\n\t</v></ReportModule>";
+    QTest::newRow("CR kept through a character reference") << "<ReportModule><v>&#13;&#10;</v></ReportModule>"
+                                                           << "\r\n"
+                                                           << "<ReportModule><v>&#xd;\n</v></ReportModule>";
+    QTest::newRow("blank CDATA is a blank value") << "<ReportModule><v><![CDATA[  ]]></v></ReportModule>"
+                                                  << "  "
+                                                  << "<ReportModule><v>  </v></ReportModule>";
+    QTest::newRow("blanks between elements are layout") << "<ReportModule>\n  <v>1</v>\n  <w> </w>\n</ReportModule>"
+                                                        << "1"
+                                                        << "<ReportModule><v>1</v><w> </w></ReportModule>";
+}
+
+void TestDocument::blankValuesKept()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, saved);
+    ParsedDocument p = parseConfiguration(text, 2);
+    QVERIFY2(p.ok(), qPrintable(p.error));
+    QCOMPARE(getPropertyDef(p.root, QStringLiteral("v"), QStringLiteral("default")), value);
+    QCOMPARE(serializeDocument(p.doc), declaration() + saved);
+    ParsedDocument again = parseConfiguration(serializeDocument(p.doc), 2);
+    QVERIFY2(again.ok(), qPrintable(again.error));
+    QCOMPARE(getPropertyDef(again.root, QStringLiteral("v"), QStringLiteral("default")), value);
+    QCOMPARE(serializeDocument(again.doc), declaration() + saved);
+}
+
+void TestDocument::savingPrintsNoWarning()
+{
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    ParsedDocument p = parseConfiguration(initialDocument(1), 1);
+    WriteChildText(findSection(p.root, QStringLiteral("NumberFormat")), QStringLiteral("head"), QStringLiteral("CC"));
+    const QString saved = serializeDocument(p.doc);
+    qInstallMessageHandler(previous);
+    QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'\n')));
+    QCOMPARE(saved, declaration() + QStringLiteral("<WorkFlowModule><Authentication/><Warning/><Check/>"
+                                                   "<NumberFormat><head>CC</head></NumberFormat></WorkFlowModule>"));
+}
+
+void TestDocument::depthLimit_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("256 levels load") << 256 << true;
+    QTest::newRow("257 levels refused") << 257 << false;
+    QTest::newRow("100000 levels refused") << 100000 << false;
+}
+
+void TestDocument::depthLimit()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, loads);
+    ParsedDocument p = parseConfiguration(nested(depth), 2);
+    QCOMPARE(p.ok(), loads);
+    if (!loads) {
+        QVERIFY2(p.error.contains(QStringLiteral("嵌套超过256层")), qPrintable(p.error));
+        return;
+    }
+    const QString saved = serializeDocument(p.doc);
+    QCOMPARE(saved, declaration() + nested(depth));
+    QVERIFY(parseConfiguration(saved, 2).ok());
+}
+
+void TestDocument::unsafeTextsNeverWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("chinese and symbols") << QStringLiteral("出差<&>\"'") << true;
+    QTest::newRow("tab, LF and CR") << QStringLiteral("a\tb\nc\rd") << true;
+    QTest::newRow("paired surrogates") << QStringLiteral("😀") << true;
+    QTest::newRow("U+FFFD and U+E000") << QString(QChar(0xFFFD)) + QChar(0xE000) << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("U+0000") << QString(QChar(0)) << false;
+    QTest::newRow("U+0008") << QStringLiteral("a") + QChar(0x08) << false;
+    QTest::newRow("U+000B") << QString(QChar(0x0B)) << false;
+    QTest::newRow("U+000C") << QString(QChar(0x0C)) << false;
+    QTest::newRow("U+000E") << QString(QChar(0x0E)) << false;
+    QTest::newRow("U+001F") << QString(QChar(0x1F)) << false;
+    QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << false;
+    QTest::newRow("U+FFFF") << QString(QChar(0xFFFF)) << false;
+    QTest::newRow("lone high surrogate at the end") << QStringLiteral("a") + QChar(0xD83D) << false;
+    QTest::newRow("lone high surrogate before a letter") << QString(QChar(0xD83D)) + u'a' << false;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) << false;
+    QTest::newRow("surrogates in the wrong order") << QString(QChar(0xDE00)) + QChar(0xD83D) << false;
+}
+
+void TestDocument::unsafeTextsNeverWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, safe);
+    QCOMPARE(isXmlSafeText(text), safe);
+    ParsedDocument p = parseConfiguration(QStringLiteral("<ReportModule><v>old</v></ReportModule>"), 2);
+    QCOMPARE(WriteChildText(p.root, QStringLiteral("v"), text), safe);
+    QCOMPARE(WriteChildText(p.root, QStringLiteral("w"), text), safe);
+    // Whatever was asked, the document saves into a text that loads again.
+    ParsedDocument again = parseConfiguration(serializeDocument(p.doc), 2);
+    QVERIFY2(again.ok(), qPrintable(again.error));
+    QCOMPARE(getPropertyDef(again.root, QStringLiteral("v"), QString()), safe ? text : QStringLiteral("old"));
+    QCOMPARE(again.root.firstChildElement(QStringLiteral("w")).isNull(), !safe);
+}
+
+void TestDocument::saveRefusesWhatCannotLoad_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("control character put into a text node") << "control" << QString::fromUtf8(kUnsafeTextMessage);
+    QTest::newRow("lone surrogate in an attribute") << "attribute" << QString::fromUtf8(kUnsafeTextMessage);
+    QTest::newRow("257 levels built in memory") << "deep" << QStringLiteral("配置信息嵌套超过256层");
+}
+
+void TestDocument::saveRefusesWhatCannotLoad()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, error);
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue()));
+    const QString stored = QStringLiteral("<ReportModule><v>1</v></ReportModule>");
+    QVERIFY(
+        test::queryRows(&dm, QStringLiteral("insert into system_Modules values ('M1', 't', 1, 2, '%1', 1)").arg(stored))
+            .isEmpty());
+    SqlComponent moduleDS(&dm, QStringLiteral("moduleDS"));
+    EditedModule m;
+    QCOMPARE(loadModuleForEditing(&moduleDS, QStringLiteral("M1"), 2, m), LoadStatus::Loaded);
+    QDomElement v = m.root.firstChildElement(QStringLiteral("v"));
+    if (problem == QLatin1String("control")) {
+        v.appendChild(m.doc.createTextNode(QStringLiteral("a") + QChar(0x01)));
+    } else if (problem == QLatin1String("attribute")) {
+        v.setAttribute(QStringLiteral("x"), QString(QChar(0xD800)));
+    } else {
+        QDomElement e = v;
+        for (int level = 3; level <= 257; ++level)
+            e = e.appendChild(m.doc.createElement(QStringLiteral("a"))).toElement();
+    }
+    QString why;
+    QVERIFY(!saveModuleConfiguration(&dm, m, &why));
+    QCOMPARE(why, error);
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select Configuration from system_Modules")), QStringList{stored});
 }
 
 QTEST_MAIN(TestDocument)

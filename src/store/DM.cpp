@@ -152,6 +152,11 @@ void TDMFrm::RollbackTrans()
 
 bool TDMFrm::tableExists(const QString &name, bool *ok)
 {
+    if (hasLoneSurrogate(name)) {
+        if (ok)
+            *ok = false;
+        return false;
+    }
     QSqlQuery q(database());
     const bool prepared = q.prepare(tableExistsStatement(name, m_dialect));
     if (m_dialect == Dialect::Sqlite)

@@ -50,6 +50,13 @@ bool SqlComponent::run(bool keepRows)
         m_error = QStringLiteral("not connected");
         return false;
     }
+    bool lone = hasLoneSurrogate(m_text);
+    for (const auto &p : m_params)
+        lone = lone || (p.second.typeId() == QMetaType::QString && hasLoneSurrogate(p.second.toString()));
+    if (lone) {
+        m_error = QStringLiteral("text with an unpaired surrogate");
+        return false;
+    }
     QSqlQuery q(m_dm->database());
     q.setForwardOnly(true);
     if (!q.prepare(adaptStatement(m_text, m_dm->dialect()))) {

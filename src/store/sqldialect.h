@@ -20,4 +20,9 @@ QString dropTableStatement(const QString &name);
 QString quoteIdentifier(const QString &name);
 QString quoteLiteral(const QString &text);
 
+// Whether the text holds a UTF-16 surrogate without its partner. The drivers re-encode such a
+// text in their own way (SQLite can pair it with the character after it, eating a closing quote
+// or bracket), so no statement runs with one: statements and parameters holding one fail.
+bool hasLoneSurrogate(QStringView text);
+
 } // namespace quorel

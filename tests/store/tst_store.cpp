@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "Statements.h"
 #include "StoreSupport.h"
+#include "catalogueOps.h"
 #include "cipher.h"
 #include "connection.h"
 #include "schema.h"
@@ -43,6 +44,8 @@ private slots:
     void silentServerTimesOut();
     void transactions();
     void demoCatalogue();
+    void loneSurrogatesRunNothing_data();
+    void loneSurrogatesRunNothing();
 };
 
 void TestStore::cipherKnownTexts_data()
@@ -504,6 +507,65 @@ void TestStore::demoCatalogue()
     QCOMPARE(count("select count(*) from HR_Jobs where Job_Dept not in (select DeptName from HR_Dept)"), 0);
     QCOMPARE(count("select count(*) from HR_Employees where GWMC not in (select JobName from HR_Jobs)"), 0);
     QVERIFY(!createCatalogueFile(dir.file(QStringLiteral("demo.db")), true));
+}
+
+void TestStore::loneSurrogatesRunNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    const QChar high(0xD800);
+    const QChar low(0xDC00);
+    // SQLite pairs a lone high surrogate with the unit after it: the closing quote would go.
+    const QString escaping = QStringLiteral("CCSQ") + high + QStringLiteral("\"]; drop table system_Modules; --");
+    QTest::newRow("create: high surrogate before a quote in the name") << "create" << escaping << "t";
+    QTest::newRow("create: lone low surrogate in the title") << "create"
+                                                             << "NEW" << QStringLiteral("标题") + low;
+    QTest::newRow("rename: surrogates in the wrong order in the new name") << "rename" << QString(low) + high << "t";
+    QTest::newRow("drop: a name that would end its quoting") << "drop" << escaping << "";
+    QTest::newRow("drop: lone surrogate at the end") << "drop" << QStringLiteral("CCSQ") + high << "";
+    QTest::newRow("existence check") << "exists" << QStringLiteral("CCSQ") + high << "";
+    QTest::newRow("search filter") << "search"
+                                   << "" << QString(high);
+}
+
+void TestStore::loneSurrogatesRunNothing()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("c.db"), true)));
+    QVERIFY(test::queryRows(&dm, QStringLiteral("create table CCSQ (x int)")).isEmpty());
+    auto snapshot = [&] {
+        return test::queryRows(&dm, QStringLiteral("select type, name from sqlite_master order by name")) +
+               test::queryRows(&dm, QStringLiteral("select * from system_Modules order by name")) +
+               test::queryRows(&dm, QStringLiteral("select * from absolutenessModule order by moduleName"));
+    };
+    const QStringList before = snapshot();
+    bool done = true;
+    if (operation == QLatin1String("create")) {
+        NewModule m;
+        m.name = name;
+        m.title = title;
+        m.groupId = QStringLiteral("1");
+        done = insertModule(&dm, m);
+    } else if (operation == QLatin1String("rename")) {
+        done = updateModuleTitle(&dm, QStringLiteral("CCSQ"), title, &name);
+    } else if (operation == QLatin1String("drop")) {
+        done = dropTable(&dm, name);
+    } else if (operation == QLatin1String("exists")) {
+        QVERIFY(!dm.tableExists(name, &done));
+    } else {
+        SearchFields f;
+        f.title = title;
+        f.authType = QStringLiteral("所有方式");
+        done = searchModules(dm.ModulesDS, f);
+    }
+    QVERIFY(!done);
+    QCOMPARE(snapshot(), before);
+    QVERIFY(!dm.InTransaction());
 }
 
 QTEST_MAIN(TestStore)

@@ -281,7 +281,7 @@ bool dropTable(TDMFrm *dm, const QString &name)
 {
     SqlComponent *q = dm->shareQuery;
     q->close();
-    q->setCommandText(dropTableStatement(name.trimmed()));
+    q->setCommandText(dropTableStatement(name.trimmed(), dm->dialect()));
     return q->execute();
 }
 

@@ -20,19 +20,23 @@ QString adaptStatement(const QString &tsql, Dialect dialect)
 QString tableExistsStatement(const QString &name, Dialect dialect)
 {
     if (dialect == Dialect::Sqlite)
-        return QStringLiteral("select name from sqlite_master where type = 'table' and name = :name");
+        return QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = lower(:name)");
     return QStringLiteral("select name from sysobjects where id = OBJECT_ID('") + quoteLiteral(name.trimmed()) +
            QStringLiteral("') and OBJECTPROPERTY(id, 'IsUserTable') = 1");
 }
 
-QString dropTableStatement(const QString &name)
+QString dropTableStatement(const QString &name, Dialect dialect)
 {
-    return QLatin1String(sql::dropTablePrefix) + quoteIdentifier(name);
+    return QLatin1String(sql::dropTablePrefix) + quoteIdentifier(name, dialect);
 }
 
-QString quoteIdentifier(const QString &name)
+QString quoteIdentifier(const QString &name, Dialect dialect)
 {
     QString n = name;
+    if (dialect == Dialect::Sqlite) {
+        n.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return u'"' + n + u'"';
+    }
     n.replace(QLatin1String("]"), QLatin1String("]]"));
     return u'[' + n + u']';
 }

@@ -11,13 +11,16 @@ enum class Dialect { SqlServer, Sqlite };
 QString adaptStatement(const QString &tsql, Dialect dialect);
 
 // The SQL Server text of the user-table existence query for a (trimmed) name, with the name's
-// quotes doubled. SQLite's form takes the name as the parameter :name.
+// quotes doubled. SQLite's form takes the name as the parameter :name and, like SQL Server,
+// compares it without regard to case.
 QString tableExistsStatement(const QString &name, Dialect dialect);
 
-// `drop table` with the name as a bracketed identifier, `]` doubled.
-QString dropTableStatement(const QString &name);
+// `drop table` with the name quoted as an identifier of the dialect.
+QString dropTableStatement(const QString &name, Dialect dialect = Dialect::SqlServer);
 
-QString quoteIdentifier(const QString &name);
+// SQL Server: between brackets, `]` doubled. SQLite: between double quotes, `"` doubled (SQLite
+// reads brackets without any escape, so a `]` in the name would end them).
+QString quoteIdentifier(const QString &name, Dialect dialect = Dialect::SqlServer);
 QString quoteLiteral(const QString &text);
 
 // Whether the text holds a UTF-16 surrogate without its partner. The drivers re-encode such a

@@ -44,6 +44,8 @@ private slots:
     void silentServerTimesOut();
     void transactions();
     void demoCatalogue();
+    void moduleTablesOnSqlite_data();
+    void moduleTablesOnSqlite();
     void loneSurrogatesRunNothing_data();
     void loneSurrogatesRunNothing();
 };
@@ -420,6 +422,7 @@ void TestStore::sqlServerTexts()
              QStringLiteral("select name from sysobjects where id = OBJECT_ID('O''Brien') and "
                             "OBJECTPROPERTY(id, 'IsUserTable') = 1"));
     QCOMPARE(dropTableStatement(QStringLiteral("a]b")), QStringLiteral("drop table [a]]b]"));
+    QCOMPARE(dropTableStatement(QStringLiteral("a\"b]"), Dialect::SqlServer), QStringLiteral("drop table [a\"b]]]"));
     QCOMPARE(adaptStatement(QString::fromUtf8(sql::deleteModule), Dialect::SqlServer),
              QStringLiteral("delete system_Modules where name =:name"));
     QCOMPARE(adaptStatement(QString::fromUtf8(sql::deleteModule), Dialect::Sqlite),
@@ -507,6 +510,45 @@ void TestStore::demoCatalogue()
     QCOMPARE(count("select count(*) from HR_Jobs where Job_Dept not in (select DeptName from HR_Dept)"), 0);
     QCOMPARE(count("select count(*) from HR_Employees where GWMC not in (select JobName from HR_Jobs)"), 0);
     QVERIFY(!createCatalogueFile(dir.file(QStringLiteral("demo.db")), true));
+}
+
+void TestStore::moduleTablesOnSqlite_data()
+{
+    QTest::addColumn<QString>("created");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("bracket in the name") << "a]b"
+                                         << "a]b";
+    QTest::newRow("double quote in the name") << "a\"b"
+                                              << "a\"b";
+    QTest::newRow("both, doubled") << "a]]\"\"b"
+                                   << "a]]\"\"b";
+    QTest::newRow("asked in another case") << "CcSq"
+                                           << "ccsq";
+    QTest::newRow("asked with blanks around") << "CCSQ"
+                                              << " CCSQ ";
+    QTest::newRow("chinese name") << "出差"
+                                  << "出差";
+}
+
+void TestStore::moduleTablesOnSqlite()
+{
+    QFETCH(QString, created);
+    QFETCH(QString, asked);
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue()));
+    QString quoted = created;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    QVERIFY(test::queryRows(&dm, QStringLiteral("create table \"%1\" (x int)").arg(quoted)).isEmpty());
+    bool ok = false;
+    QVERIFY(dm.tableExists(asked, &ok));
+    QVERIFY(ok);
+    QVERIFY2(dropTable(&dm, asked), qPrintable(dm.shareQuery->lastError()));
+    QVERIFY(!dm.tableExists(asked, &ok));
+    QVERIFY(ok);
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select count(*) from sqlite_master where name = '%1'")
+                                      .arg(QString(created).replace(u'\'', QStringLiteral("''")))),
+             QStringList{QStringLiteral("0")});
 }
 
 void TestStore::loneSurrogatesRunNothing_data()

@@ -9,8 +9,13 @@
 #include "catalogue/selectModuleGroup.h"
 #include "configDB.h"
 #include "configSystem.h"
+#include "editors/ModuleEditors.h"
 #include "mainFrm.h"
 #include "selServer.h"
+#include "skin.h"
+
+#include <QApplication>
+#include <QIcon>
 
 namespace quorel {
 
@@ -23,7 +28,9 @@ AppWindows &appWindows()
 void createAppWindows()
 {
     AppWindows &w = appWindows();
-    w.mainFrm = new TmainFrm;
+    applyBaseLook();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quorel.png")));
+    w.mainFrm = new TmainFrm(w);
     // The login window reads config.ini and applies the saved skin while it is made, then is on
     // screen while the rest is created.
     w.selServerFrm = new TselServerFrm;
@@ -31,16 +38,21 @@ void createAppWindows()
     w.mainFrm->hide();
     w.DMFrm = new TDMFrm;
     setDMFrm(w.DMFrm);
-    w.newModuleFrm = new TnewModuleFrm(w.mainFrm);
-    w.openModuleFrm = new TopenModuleFrm(w.mainFrm);
+    w.selServerFrm->setDataModule(w.DMFrm);
+    QObject::connect(w.selServerFrm, &TselServerFrm::connected, w.mainFrm, &QWidget::show);
+    w.editors = new ModuleEditors(w.mainFrm->mdiArea(), w.DMFrm);
+    w.newModuleFrm = new TnewModuleFrm(w.DMFrm, w.editors, w.mainFrm);
+    w.openModuleFrm = new TopenModuleFrm(w.DMFrm, w.editors, w.mainFrm);
     w.ShowSQLFrm = new TShowSQLFrm(w.mainFrm);
     w.configDBFrm = new TconfigDBFrm(w.mainFrm);
     w.configSystemFrm = new TconfigSystemFrm(w.mainFrm);
-    w.selectModuleGroupFrm = new TselectModuleGroupFrm;
+    w.selectModuleGroupFrm = new TselectModuleGroupFrm(w.DMFrm);
+    w.newModuleFrm->setGroupChooser(w.selectModuleGroupFrm);
+    w.openModuleFrm->setGroupChooser(w.selectModuleGroupFrm);
     // Start-up instances that are never shown: each use makes a fresh one.
     w.about = new Tabout(w.mainFrm);
     w.about->timer()->stop();
-    w.hideModuleFrm = new ThideModuleFrm(w.mainFrm, QString(), QString(), {});
+    w.hideModuleFrm = new ThideModuleFrm(w.DMFrm, w.mainFrm, QString(), QString(), {});
 }
 
 void destroyAppWindows()
@@ -52,6 +64,7 @@ void destroyAppWindows()
     delete w.selServerFrm;
     setDMFrm(nullptr);
     delete w.DMFrm;
+    delete w.editors;
     w = AppWindows();
 }
 

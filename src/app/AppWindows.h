@@ -13,6 +13,7 @@ class TconfigSystemFrm;
 class TselectModuleGroupFrm;
 class Tabout;
 class ThideModuleFrm;
+class ModuleEditors;
 
 // The long-lived windows, each created once at start-up in this order. Windows of later work
 // join here as they land.
@@ -29,6 +30,8 @@ struct AppWindows
     TselectModuleGroupFrm *selectModuleGroupFrm = nullptr;
     Tabout *about = nullptr;
     ThideModuleFrm *hideModuleFrm = nullptr;
+    // How the three module lists open a module in its editor.
+    ModuleEditors *editors = nullptr;
 };
 
 AppWindows &appWindows();

@@ -1,6 +1,7 @@
 #include "ShowSQL.h"
 
 #include "KeyPreview.h"
+#include "centre.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -22,8 +23,8 @@ TShowSQLFrm::TShowSQLFrm(QWidget *parent)
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(m_memo);
     resize(700, 500);
-    new KeyPreview(
-        this, [](QWidget *, QKeyEvent *k) { return isEscape(k); }, closeOnEscape(this));
+    new KeyPreview(this, escapeClosesMap(this));
+    centreWindow(this);
 }
 
 } // namespace quorel

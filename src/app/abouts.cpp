@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -17,7 +18,8 @@ Tabout::Tabout(QWidget *parent, int closeAfterMs)
     auto *layout = new QHBoxLayout(this);
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    picture->setPixmap(
+        QPixmap(QStringLiteral(":/images/quorel.png")).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignTop);
     layout->addWidget(picture);
     auto *texts = new QVBoxLayout;

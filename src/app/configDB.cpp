@@ -33,16 +33,10 @@ TconfigDBFrm::TconfigDBFrm(QWidget *parent)
     connect(addButton(this, row, "btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::close);
     layout->addLayout(row);
 
-    new KeyPreview(
-        this,
-        [this](QWidget *w, QKeyEvent *k) {
-            if (isEnter(k) && qobject_cast<QLineEdit *>(w) && m_fields->isAncestorOf(w)) {
-                btnSaveClick();
-                return true;
-            }
-            return isEscape(k);
-        },
-        closeOnEscape(this, [this] { btnSaveClick(); }));
+    KeyMap keys = escapeClosesMap(this, [this] { btnSaveClick(); });
+    for (QLineEdit *e : {m_fields->edtIP, m_fields->edtDBName, m_fields->edtUserName, m_fields->edtPassword})
+        keys.insert(keys.begin(), {Qt::Key_Return, Qt::NoModifier, KeyBinding::Press, e, [this] { btnSaveClick(); }});
+    new KeyPreview(this, std::move(keys));
 
     m_fields->loadFrom(IniFile(programFile(QStringLiteral("config.ini"))));
 }

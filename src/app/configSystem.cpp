@@ -30,6 +30,7 @@ TconfigSystemFrm::TconfigSystemFrm(QWidget *parent)
     m_skinCmb->setObjectName(QStringLiteral("skinCmb"));
     m_skinCmb->addItems(skinNames());
     m_skinCmb->setCurrentIndex(0);
+    showSavedSkin();
     m_skinCmb->setMinimumWidth(180);
     row->addWidget(m_skinCmb, 1);
     layout->addWidget(group);
@@ -43,8 +44,21 @@ TconfigSystemFrm::TconfigSystemFrm(QWidget *parent)
     connect(addButton(this, buttons, "btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::close);
     layout->addLayout(buttons);
 
-    new KeyPreview(
-        this, [](QWidget *, QKeyEvent *k) { return isEscape(k); }, closeOnEscape(this, [this] { btnSaveClick(); }));
+    new KeyPreview(this, escapeClosesMap(this, [this] { btnSaveClick(); }));
+}
+
+void TconfigSystemFrm::showSavedSkin()
+{
+    const QString saved =
+        IniFile(programFile(QStringLiteral("config.ini"))).readString(QStringLiteral("Skin"), QStringLiteral("Skin"));
+    const int index = m_skinCmb->findText(saved, Qt::MatchFixedString);
+    m_skinCmb->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void TconfigSystemFrm::showEvent(QShowEvent *event)
+{
+    showSavedSkin();
+    QDialog::showEvent(event);
 }
 
 void TconfigSystemFrm::btnSaveClick()

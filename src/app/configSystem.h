@@ -18,7 +18,12 @@ public slots:
     void btnSaveClick();
     void btnApplyClick();
 
+protected:
+    // The list shows the skin saved in config.ini each time the dialog opens.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void showSavedSkin();
     QComboBox *m_skinCmb;
 };
 

@@ -2,6 +2,7 @@
 
 #include "AppWindows.h"
 #include "AwayTimer.h"
+#include "KeyPreview.h"
 #include "MessageBox.h"
 #include "Statements.h"
 #include "abouts.h"
@@ -25,8 +26,9 @@
 
 namespace quorel {
 
-TmainFrm::TmainFrm(QWidget *parent)
+TmainFrm::TmainFrm(const AppWindows &windows, QWidget *parent)
     : QMainWindow(parent)
+    , m_windows(windows)
 {
     setObjectName(QStringLiteral("mainFrm"));
     setWindowTitle(QStringLiteral("Quorel Manager-1.41"));
@@ -78,39 +80,37 @@ TmainFrm::TmainFrm(QWidget *parent)
     m_away = new AwayTimer(this);
     m_away->setObjectName(QStringLiteral("AwayTimer1"));
     connect(m_away, &AwayTimer::sleep, this, &TmainFrm::AwayTimer1Sleep);
-    // Application-wide key releases: the shortcuts work from any of the program's windows.
-    qApp->installEventFilter(this);
+    // Application-wide key releases: the shortcuts work from any of the program's windows, and only
+    // while this window is on screen.
+    new KeyPreview(
+        this, nullptr,
+        [this](QWidget *, QKeyEvent *key) {
+            if (!isVisible() || !(key->modifiers() & Qt::ControlModifier))
+                return false;
+            switch (key->key()) {
+            case Qt::Key_N:
+                NewModuleClick();
+                return true;
+            case Qt::Key_O:
+                OpenModuleClick();
+                return true;
+            case Qt::Key_Q:
+                ExitClick();
+                return true;
+            default:
+                return false;
+            }
+        },
+        KeyPreview::Scope::Application);
 
     const int chrome = menuBar()->sizeHint().height() + tools->sizeHint().height() + statusBar()->sizeHint().height();
     resize(1120, 775 + chrome);
     centreWindow(this);
 }
 
-bool TmainFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyRelease || !watched->isWidgetType() || !isVisible())
-        return QMainWindow::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (!(key->modifiers() & Qt::ControlModifier))
-        return false;
-    switch (key->key()) {
-    case Qt::Key_N:
-        NewModuleClick();
-        return true;
-    case Qt::Key_O:
-        OpenModuleClick();
-        return true;
-    case Qt::Key_Q:
-        ExitClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TmainFrm::NewModuleClick()
 {
-    TnewModuleFrm *f = appWindows().newModuleFrm;
+    TnewModuleFrm *f = m_windows.newModuleFrm;
     if (f && !f->isVisible()) {
         f->reopenClasses();
         f->exec();
@@ -119,7 +119,7 @@ void TmainFrm::NewModuleClick()
 
 void TmainFrm::OpenModuleClick()
 {
-    TopenModuleFrm *f = appWindows().openModuleFrm;
+    TopenModuleFrm *f = m_windows.openModuleFrm;
     if (f && !f->isVisible())
         f->exec();
 }
@@ -131,14 +131,14 @@ void TmainFrm::ExitClick()
 
 void TmainFrm::ConfigDBClick()
 {
-    TconfigDBFrm *f = appWindows().configDBFrm;
+    TconfigDBFrm *f = m_windows.configDBFrm;
     if (f && !f->isVisible())
         f->exec();
 }
 
 void TmainFrm::ConfigSystemClick()
 {
-    TconfigSystemFrm *f = appWindows().configSystemFrm;
+    TconfigSystemFrm *f = m_windows.configSystemFrm;
     if (f && !f->isVisible())
         f->exec();
 }
@@ -164,8 +164,8 @@ void TmainFrm::AboutClick()
 void TmainFrm::AwayTimer1Sleep()
 {
     hide();
-    if (TselServerFrm *login = appWindows().selServerFrm)
-        login->show();
+    if (TselServerFrm *login = m_windows.selServerFrm)
+        login->showLocked();
 }
 
 void TmainFrm::closeEvent(QCloseEvent *event)

@@ -7,13 +7,15 @@ class QMdiArea;
 namespace quorel {
 
 class AwayTimer;
+struct AppWindows;
 
 // The frame: menu, tool bar, module editors as child windows.
 class TmainFrm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TmainFrm(QWidget *parent = nullptr);
+    // The windows the commands open; filled in while start-up goes on.
+    explicit TmainFrm(const AppWindows &windows, QWidget *parent = nullptr);
 
     QMdiArea *mdiArea() const { return m_mdi; }
     AwayTimer *awayTimer() const { return m_away; }
@@ -31,9 +33,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const AppWindows &m_windows;
     QMdiArea *m_mdi;
     AwayTimer *m_away;
 };

@@ -1,6 +1,5 @@
 #include "selServer.h"
 
-#include "AppWindows.h"
 #include "DM.h"
 #include "IniFile.h"
 #include "KeyPreview.h"
@@ -9,12 +8,12 @@
 #include "centre.h"
 #include "connection.h"
 #include "formkit.h"
-#include "mainFrm.h"
 #include "paths.h"
 #include "skin.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,24 +50,13 @@ TselServerFrm::TselServerFrm(QWidget *parent)
     for (QLineEdit *e : {m_fields->edtIP, m_fields->edtDBName, m_fields->edtUserName, m_fields->edtPassword})
         e->installEventFilter(this);
 
-    new KeyPreview(
-        this,
-        [this](QWidget *w, QKeyEvent *k) {
-            if (!isEnter(k))
-                return false;
-            if (w == m_fields->edtIP)
-                m_fields->edtDBName->setFocus();
-            else if (w == m_fields->edtDBName)
-                m_fields->edtUserName->setFocus();
-            else if (w == m_fields->edtUserName)
-                m_fields->edtPassword->setFocus();
-            else if (w == m_fields->edtPassword)
-                connectServer();
-            else
-                return false;
-            return true;
-        },
-        nullptr);
+    const auto enterIn = [](QWidget *field, std::function<void()> action) {
+        return KeyBinding{Qt::Key_Return, Qt::NoModifier, KeyBinding::Press, field, std::move(action)};
+    };
+    new KeyPreview(this, KeyMap{enterIn(m_fields->edtIP, [this] { m_fields->edtDBName->setFocus(); }),
+                                enterIn(m_fields->edtDBName, [this] { m_fields->edtUserName->setFocus(); }),
+                                enterIn(m_fields->edtUserName, [this] { m_fields->edtPassword->setFocus(); }),
+                                enterIn(m_fields->edtPassword, [this] { connectServer(); })});
 
     // Steps of the window's creation: the saved connection and skin, then on screen.
     IniFile ini(programFile(QStringLiteral("config.ini")));
@@ -76,13 +64,17 @@ TselServerFrm::TselServerFrm(QWidget *parent)
     const QString skinName = ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin"));
     if (!skinName.isEmpty())
         loadSkin(skinName);
+    // A fixed size: nothing in the window grows.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     centreWindow(this);
 }
 
 bool TselServerFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // The window coming up (at start, after the lock) keeps the status it has.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
         if (watched == m_fields->edtIP)
             setStatus(QStringLiteral("输入服务器地址"));
         else if (watched == m_fields->edtDBName)
@@ -109,7 +101,7 @@ void TselServerFrm::setStatus(const QString &text)
 void TselServerFrm::connectServer()
 {
     setStatus(QStringLiteral("正在连接服务器"));
-    TDMFrm *dm = DMFrm();
+    TDMFrm *dm = m_dm;
     if (!dm) {
         setStatus(QStringLiteral("登录服务器失败"));
         return;
@@ -127,9 +119,19 @@ void TselServerFrm::connectServer()
         return;
     }
     setStatus(QStringLiteral("正在初始化主界面"));
-    if (TmainFrm *main = appWindows().mainFrm)
-        main->show();
+    emit connected();
     hide();
+}
+
+void TselServerFrm::showLocked()
+{
+    // Application-modal, so it is on top of a dialog that was open when the lock came and
+    // takes the keyboard and mouse from it until the login succeeds.
+    if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TselServerFrm::btnExitClick()

@@ -9,6 +9,7 @@ class QPushButton;
 namespace quorel {
 
 class ServerFields;
+class TDMFrm;
 
 // The login window: first on screen, and back after the inactivity lock.
 class TselServerFrm : public QDialog
@@ -19,6 +20,14 @@ public:
 
     QString statusText() const;
     ServerFields *fields() const { return m_fields; }
+    // The data module is made after this window; it is handed over once it exists.
+    void setDataModule(TDMFrm *dm) { m_dm = dm; }
+    // Shows the window above whatever dialog is open: the inactivity lock's login.
+    void showLocked();
+
+signals:
+    // A login succeeded: the main window shows, then this window hides.
+    void connected();
 
 public slots:
     void connectServer();
@@ -34,6 +43,7 @@ protected:
 private:
     void setStatus(const QString &text);
 
+    TDMFrm *m_dm = nullptr;
     ServerFields *m_fields;
     QLabel *m_status;
 };

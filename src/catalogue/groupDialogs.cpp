@@ -24,8 +24,10 @@ const QString kError = QStringLiteral("错误");
 const QString kNotice = QStringLiteral("提示");
 } // namespace
 
-GroupDialogBase::GroupDialogBase(QWidget *parent, const QString &objectName, const QString &caption, Reload reload)
+GroupDialogBase::GroupDialogBase(TDMFrm *dm, QWidget *parent, const QString &objectName, const QString &caption,
+                                 Reload reload)
     : QDialog(parent)
+    , m_dm(dm)
     , m_reload(std::move(reload))
 {
     setObjectName(objectName);
@@ -86,7 +88,7 @@ void GroupDialogBase::addGroupFromField(const QString &emptyMessage, SqlComponen
     }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要添加该栏目吗?")))
         return;
-    if (!addGroup(DMFrm(), idDS, cmd, parent, m_enterField->text())) {
+    if (!addGroup(m_dm, idDS, cmd, parent, m_enterField->text())) {
         showMessage(this, kError, QStringLiteral("添加失败"), MsgIcon::Error);
         return;
     }
@@ -111,8 +113,8 @@ void GroupDialogBase::reloadAndClose()
 
 // ---- add a top-level group
 
-TaddModuleRootFrm::TaddModuleRootFrm(QWidget *parent, Reload reload)
-    : GroupDialogBase(parent, QStringLiteral("addModuleRootFrm"), QStringLiteral("添加根栏目"), std::move(reload))
+TaddModuleRootFrm::TaddModuleRootFrm(TDMFrm *dm, QWidget *parent, Reload reload)
+    : GroupDialogBase(dm, parent, QStringLiteral("addModuleRootFrm"), QStringLiteral("添加根栏目"), std::move(reload))
 {
     addLabel(QStringLiteral("lblID"), QStringLiteral("序  号ID："), QStringLiteral("0"));
     m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("栏目名："), QString(), true);
@@ -121,15 +123,14 @@ TaddModuleRootFrm::TaddModuleRootFrm(QWidget *parent, Reload reload)
 
 void TaddModuleRootFrm::mainAction()
 {
-    TDMFrm *dm = DMFrm();
-    addGroupFromField(QStringLiteral("栏目名不能为空"), dm->ShareDS, dm->ShareCMD, QStringLiteral("0"));
+    addGroupFromField(QStringLiteral("栏目名不能为空"), m_dm->ShareDS, m_dm->ShareCMD, QStringLiteral("0"));
 }
 
 // ---- add a child group
 
-TaddModulesBoxfrm::TaddModulesBoxfrm(QWidget *parent, const QString &parentTitle, const QString &parentId,
+TaddModulesBoxfrm::TaddModulesBoxfrm(TDMFrm *dm, QWidget *parent, const QString &parentTitle, const QString &parentId,
                                      Reload reload)
-    : GroupDialogBase(parent, QStringLiteral("addModulesBoxfrm"), QStringLiteral("添加子栏目"), std::move(reload))
+    : GroupDialogBase(dm, parent, QStringLiteral("addModulesBoxfrm"), QStringLiteral("添加子栏目"), std::move(reload))
     , m_parentId(parentId)
 {
     addLabel(QStringLiteral("lblParent"), QStringLiteral("父栏目名："), parentTitle);
@@ -141,16 +142,17 @@ TaddModulesBoxfrm::TaddModulesBoxfrm(QWidget *parent, const QString &parentTitle
 void TaddModulesBoxfrm::mainAction()
 {
     // The child dialog allocates and inserts through components of its own.
-    TDMFrm *dm = DMFrm();
-    SqlComponent idDS(dm, QStringLiteral("ADODataSet1"));
-    SqlComponent cmd(dm, QStringLiteral("ADOCommand1"));
+    SqlComponent idDS(m_dm, QStringLiteral("ADODataSet1"));
+    SqlComponent cmd(m_dm, QStringLiteral("ADOCommand1"));
     addGroupFromField(QStringLiteral("子栏目名不能为空"), &idDS, &cmd, m_parentId.trimmed().toInt());
 }
 
 // ---- rename
 
-TupdateModulenameFrm::TupdateModulenameFrm(QWidget *parent, const QString &title, const QString &id, Reload reload)
-    : GroupDialogBase(parent, QStringLiteral("updateModulenameFrm"), QStringLiteral("更改栏目名称"), std::move(reload))
+TupdateModulenameFrm::TupdateModulenameFrm(TDMFrm *dm, QWidget *parent, const QString &title, const QString &id,
+                                           Reload reload)
+    : GroupDialogBase(dm, parent, QStringLiteral("updateModulenameFrm"), QStringLiteral("更改栏目名称"),
+                      std::move(reload))
     , m_id(id)
 {
     addField(QStringLiteral("edtCurrent"), QStringLiteral("当前名称："), title, false);
@@ -168,7 +170,7 @@ void TupdateModulenameFrm::mainAction()
     }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要更新名称吗?")))
         return;
-    if (!renameGroup(DMFrm(), m_id, m_name->text())) {
+    if (!renameGroup(m_dm, m_id, m_name->text())) {
         showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
         return;
     }
@@ -178,8 +180,8 @@ void TupdateModulenameFrm::mainAction()
 
 // ---- show or hide
 
-ThideModuleFrm::ThideModuleFrm(QWidget *parent, const QString &title, const QString &id, Reload reload)
-    : GroupDialogBase(parent, QStringLiteral("hideModuleFrm"), QStringLiteral("显示/隐藏目录"), std::move(reload))
+ThideModuleFrm::ThideModuleFrm(TDMFrm *dm, QWidget *parent, const QString &title, const QString &id, Reload reload)
+    : GroupDialogBase(dm, parent, QStringLiteral("hideModuleFrm"), QStringLiteral("显示/隐藏目录"), std::move(reload))
     , m_id(id)
 {
     addField(QStringLiteral("edtCurrent"), QStringLiteral("当前名称："), title, false);
@@ -210,7 +212,7 @@ void ThideModuleFrm::showEvent(QShowEvent *event)
 void ThideModuleFrm::FormShow()
 {
     QString state;
-    switch (readGroupShow(DMFrm(), m_id, &state)) {
+    switch (readGroupShow(m_dm, m_id, &state)) {
     case GroupShowState::Found:
         m_state->setText(state);
         break;
@@ -237,7 +239,7 @@ void ThideModuleFrm::mainAction()
     }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要更新【隐藏/显示】吗?")))
         return;
-    if (setGroupShow(DMFrm(), m_id, choice == QStringLiteral("显示")))
+    if (setGroupShow(m_dm, m_id, choice == QStringLiteral("显示")))
         showMessage(this, kNotice, QStringLiteral("更改成功"), MsgIcon::Warning);
     else
         showMessage(this, kNotice, QStringLiteral("更改失败"), MsgIcon::Error);
@@ -246,8 +248,8 @@ void ThideModuleFrm::mainAction()
 
 // ---- delete
 
-TdeleteModuleFrm::TdeleteModuleFrm(QWidget *parent, const QString &title, const QString &id, Reload reload)
-    : GroupDialogBase(parent, QStringLiteral("deleteModuleFrm"), QStringLiteral("删除栏目"), std::move(reload))
+TdeleteModuleFrm::TdeleteModuleFrm(TDMFrm *dm, QWidget *parent, const QString &title, const QString &id, Reload reload)
+    : GroupDialogBase(dm, parent, QStringLiteral("deleteModuleFrm"), QStringLiteral("删除栏目"), std::move(reload))
     , m_id(id)
 {
     addField(QStringLiteral("edtID"), QStringLiteral("序 号 ID："), id, false);
@@ -267,7 +269,7 @@ void TdeleteModuleFrm::mainAction()
 {
     if (m_confirm->text() != QLatin1String("OK"))
         return;
-    switch (deleteGroup(DMFrm(), m_id)) {
+    switch (deleteGroup(m_dm, m_id)) {
     case GroupDeleteResult::HasChildren:
         showMessage(this, kError, QStringLiteral("有子栏目不能删除数据"), MsgIcon::Error);
         return;

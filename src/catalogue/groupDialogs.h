@@ -13,6 +13,7 @@ class QLineEdit;
 namespace quorel {
 
 class SqlComponent;
+class TDMFrm;
 
 // The small dialogs that maintain the group tree. Each is made for one use; `reload` refreshes
 // the chooser after a change that succeeded.
@@ -24,7 +25,7 @@ class GroupDialogBase : public QDialog
 {
     Q_OBJECT
 protected:
-    GroupDialogBase(QWidget *parent, const QString &objectName, const QString &caption, Reload reload);
+    GroupDialogBase(TDMFrm *dm, QWidget *parent, const QString &objectName, const QString &caption, Reload reload);
     QLineEdit *addField(const QString &name, const QString &label, const QString &text, bool editable);
     QLabel *addLabel(const QString &name, const QString &label, const QString &text);
     void addButtons(const QString &mainCaption, void (GroupDialogBase::*main)());
@@ -40,6 +41,7 @@ public:
     void runMain() { mainAction(); }
 
 protected:
+    TDMFrm *m_dm;
     Reload m_reload;
     QLineEdit *m_enterField = nullptr;
 
@@ -52,7 +54,7 @@ class TaddModuleRootFrm : public GroupDialogBase
 {
     Q_OBJECT
 public:
-    TaddModuleRootFrm(QWidget *parent, Reload reload);
+    TaddModuleRootFrm(TDMFrm *dm, QWidget *parent, Reload reload);
 public slots:
     void btnAddClick() { mainAction(); }
 
@@ -64,7 +66,7 @@ class TaddModulesBoxfrm : public GroupDialogBase
 {
     Q_OBJECT
 public:
-    TaddModulesBoxfrm(QWidget *parent, const QString &parentTitle, const QString &parentId, Reload reload);
+    TaddModulesBoxfrm(TDMFrm *dm, QWidget *parent, const QString &parentTitle, const QString &parentId, Reload reload);
 public slots:
     void btnAddClick() { mainAction(); }
 
@@ -79,7 +81,7 @@ class TupdateModulenameFrm : public GroupDialogBase
 {
     Q_OBJECT
 public:
-    TupdateModulenameFrm(QWidget *parent, const QString &title, const QString &id, Reload reload);
+    TupdateModulenameFrm(TDMFrm *dm, QWidget *parent, const QString &title, const QString &id, Reload reload);
 public slots:
     void btnUpdateClick() { mainAction(); }
 
@@ -95,7 +97,7 @@ class ThideModuleFrm : public GroupDialogBase
 {
     Q_OBJECT
 public:
-    ThideModuleFrm(QWidget *parent, const QString &title, const QString &id, Reload reload);
+    ThideModuleFrm(TDMFrm *dm, QWidget *parent, const QString &title, const QString &id, Reload reload);
     QString stateText() const;
 public slots:
     void btnUpdateClick() { mainAction(); }
@@ -116,7 +118,7 @@ class TdeleteModuleFrm : public GroupDialogBase
 {
     Q_OBJECT
 public:
-    TdeleteModuleFrm(QWidget *parent, const QString &title, const QString &id, Reload reload);
+    TdeleteModuleFrm(TDMFrm *dm, QWidget *parent, const QString &title, const QString &id, Reload reload);
 public slots:
     void btnDeleteClick() { mainAction(); }
 

@@ -1,6 +1,5 @@
 #include "newModule.h"
 
-#include "AppWindows.h"
 #include "DM.h"
 #include "KeyPreview.h"
 #include "MessageBox.h"
@@ -8,8 +7,8 @@
 #include "Statements.h"
 #include "catalogueOps.h"
 #include "codes.h"
+#include "editors/ModuleEditors.h"
 #include "formkit.h"
-#include "moduleOpener.h"
 #include "selectModuleGroup.h"
 
 #include <QCheckBox>
@@ -25,8 +24,10 @@
 
 namespace quorel {
 
-TnewModuleFrm::TnewModuleFrm(QWidget *parent)
+TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     : QDialog(parent)
+    , m_dm(dm)
+    , m_editors(editors)
 {
     setObjectName(QStringLiteral("newModuleFrm"));
     setWindowTitle(QStringLiteral("新建模块"));
@@ -111,10 +112,13 @@ TnewModuleFrm::TnewModuleFrm(QWidget *parent)
             return closeOnEscape(this)(w, k);
         });
 
-    if (TDMFrm *dm = DMFrm()) {
+    if (TDMFrm *dm = m_dm) {
         m_checkDS = new SqlComponent(dm, QStringLiteral("ADODataSet1"), QString::fromUtf8(sql::checkModuleName));
         m_bigClassDS = new SqlComponent(dm, QStringLiteral("BigClassDS"), QString::fromUtf8(sql::selectBigClass));
         m_smallClassDS = new SqlComponent(dm, QStringLiteral("SmallClassDS"), QString::fromUtf8(sql::selectSmallClass));
+        // The dialog's own datasets go with the dialog.
+        for (SqlComponent *c : {m_checkDS, m_bigClassDS, m_smallClassDS})
+            c->setParent(this);
         // The small classes follow the big-class row; nothing shows either.
         connect(m_bigClassDS, &SqlComponent::currentRowChanged, this, [this](int row) {
             if (row < 0)
@@ -143,11 +147,11 @@ void TnewModuleFrm::groupChosen(const QString &id, const QString &title)
 
 void TnewModuleFrm::btnGroupClick()
 {
-    TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
-    if (!chooser)
+    if (!m_chooser)
         return;
-    chooser->setMode(QStringLiteral("new"));
-    chooser->exec();
+    m_chooser->setMode(TselectModuleGroupFrm::Mode::New);
+    if (m_chooser->exec() == QDialog::Accepted && !m_chooser->cancelled())
+        groupChosen(m_chooser->answerId(), m_chooser->answerTitle());
 }
 
 void TnewModuleFrm::cNameChange(const QString &text)
@@ -173,7 +177,7 @@ void TnewModuleFrm::saveModule()
         showMessage(this, warn, QStringLiteral("所属栏目不能为空！"), MsgIcon::Warning);
         return;
     }
-    TDMFrm *dm = DMFrm();
+    TDMFrm *dm = m_dm;
     bool checked = false;
     const bool exists = moduleNameExists(dm, m_checkDS, m_moduleName->text(), &checked);
     if (exists) {
@@ -198,8 +202,10 @@ void TnewModuleFrm::saveModule()
                     QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该"
                                    "模块的\"验证性质\""),
                     MsgIcon::Error);
-    openModuleEditor(m.name, m.moduleType);
+    // The dialog is off screen before the editor is, whether or not the editor opens.
     close();
+    if (m_editors)
+        m_editors->open(m.name, m.moduleType);
 }
 
 } // namespace quorel

@@ -8,7 +8,10 @@ class QLineEdit;
 
 namespace quorel {
 
+class ModuleEditors;
 class SqlComponent;
+class TDMFrm;
+class TselectModuleGroupFrm;
 
 // Creates a module: its catalogue row with the initial document, its authentication row, then
 // opens its editor. Created once; keeps what was typed between uses.
@@ -16,7 +19,9 @@ class TnewModuleFrm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TnewModuleFrm(QWidget *parent = nullptr);
+    TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent = nullptr);
+    // The group chooser is made later at start-up; it is handed over once it exists.
+    void setGroupChooser(TselectModuleGroupFrm *chooser) { m_chooser = chooser; }
 
     QLineEdit *moduleName() const { return m_moduleName; }
     QLineEdit *cName() const { return m_cName; }
@@ -28,7 +33,7 @@ public:
 
     // The main window's New command reopens the class queries before showing the dialog.
     void reopenClasses();
-    // Answer of the group chooser.
+    // The group chooser's answer.
     void groupChosen(const QString &id, const QString &title);
 
 public slots:
@@ -44,6 +49,9 @@ private:
     QLineEdit *m_group;
     QCheckBox *m_upper;
     QString m_groupId;
+    TDMFrm *m_dm;
+    ModuleEditors *m_editors;
+    TselectModuleGroupFrm *m_chooser = nullptr;
     SqlComponent *m_checkDS = nullptr;
     SqlComponent *m_bigClassDS = nullptr;
     SqlComponent *m_smallClassDS = nullptr;

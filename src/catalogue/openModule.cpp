@@ -1,6 +1,5 @@
 #include "openModule.h"
 
-#include "AppWindows.h"
 #include "DM.h"
 #include "DataSetModel.h"
 #include "KeyPreview.h"
@@ -8,8 +7,8 @@
 #include "Pinyin.h"
 #include "catalogueOps.h"
 #include "codes.h"
+#include "editors/ModuleEditors.h"
 #include "formkit.h"
-#include "moduleOpener.h"
 #include "selectModuleGroup.h"
 
 #include <QCheckBox>
@@ -37,13 +36,16 @@ const QString kAbsolutenessInsertFailed = QStringLiteral(
 enum Column { ColName, ColTitle, ColAuth, ColType, ColGroup, ColGroupId };
 } // namespace
 
-TopenModuleFrm::TopenModuleFrm(QWidget *parent)
+TopenModuleFrm::TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     : QDialog(parent)
+    , m_dm(dm)
+    , m_editors(editors)
 {
     setObjectName(QStringLiteral("openModuleFrm"));
     setWindowTitle(QStringLiteral("打开模块"));
-    TDMFrm *dm = DMFrm();
-    m_ds = dm->ModulesDS;
+    // The grid shows a dataset of the window's own, never one shared through the data module.
+    m_ds = new SqlComponent(dm, QStringLiteral("ModulesDS"));
+    m_ds->setParent(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *search = new QGridLayout;
@@ -267,9 +269,9 @@ void TopenModuleFrm::btnFindClick()
 
 void TopenModuleFrm::btnClearClick()
 {
+    // The current module stays: the highlighted row is still the one the buttons act on.
     for (QLineEdit *e : {m_groupModule, m_title, m_groupId, m_name})
         e->clear();
-    m_current->clear();
     m_auth->setCurrentText(QStringLiteral("所有方式"));
     m_title->setFocus();
 }
@@ -281,8 +283,10 @@ void TopenModuleFrm::openSelectModule()
     const int type = rowValue("模块类型").toInt();
     if (type < 1 || type > 4)
         return;
-    openModuleEditor(rowValue("模块名称"), type);
+    const QString name = rowValue("模块名称");
     close();
+    if (m_editors)
+        m_editors->open(name, type);
 }
 
 void TopenModuleFrm::btnDeleteClick()
@@ -293,7 +297,7 @@ void TopenModuleFrm::btnDeleteClick()
     const QString auth = rowValue("验证方式");
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要删除所选模块吗?")))
         return;
-    TDMFrm *dm = DMFrm();
+    TDMFrm *dm = m_dm;
     if (!deleteModuleRow(dm, name)) {
         showMessage(this, kError, QStringLiteral("删除模块记录失败"), MsgIcon::Error);
         return;
@@ -349,7 +353,7 @@ void TopenModuleFrm::btnUpdateTitleClick()
         return;
     const bool rename = m_renameToo->isChecked();
     const QString newName = proposedIdentifier(title);
-    TDMFrm *dm = DMFrm();
+    TDMFrm *dm = m_dm;
     if (!finishUpdate(updateModuleTitle(dm, oldName, title, rename ? &newName : nullptr)))
         return;
     if (!rename || !askYesNo(this, kConfirm, QStringLiteral("确定要删除所选模块的数据表吗?")))
@@ -383,10 +387,10 @@ void TopenModuleFrm::btnUpdateGroupClick()
 {
     if (m_current->text().isEmpty() || !hasRows())
         return;
-    TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
+    TselectModuleGroupFrm *chooser = m_chooser;
     if (!chooser)
         return;
-    chooser->setMode(QStringLiteral("changemodule"));
+    chooser->setMode(TselectModuleGroupFrm::Mode::ChangeModule);
     chooser->exec();
     if (chooser->cancelled() || chooser->answerId().isEmpty())
         return;
@@ -394,7 +398,7 @@ void TopenModuleFrm::btnUpdateGroupClick()
     if (!askYesNo(this, QStringLiteral("确认  ID:") + id,
                   QStringLiteral("确定要更新为\"") + chooser->answerTitle() + QStringLiteral("\"组吗?")))
         return;
-    finishUpdate(updateModuleGroup(DMFrm(), m_current->text(), id));
+    finishUpdate(updateModuleGroup(m_dm, m_current->text(), id));
 }
 
 void TopenModuleFrm::btnUpdateAuthClick()
@@ -410,7 +414,7 @@ void TopenModuleFrm::btnUpdateAuthClick()
         return;
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要更新当前模块验证方式为\"") + choice + QStringLiteral("\"吗?")))
         return;
-    switch (changeAuthentication(DMFrm(), m_current->text(), choice == QStringLiteral("验证"))) {
+    switch (changeAuthentication(m_dm, m_current->text(), choice == QStringLiteral("验证"))) {
     case AuthChangeResult::UpdateFailed:
         showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
         return;

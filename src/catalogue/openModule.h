@@ -11,6 +11,9 @@ class QTableView;
 namespace quorel {
 
 class DataSetModel;
+class ModuleEditors;
+class TDMFrm;
+class TselectModuleGroupFrm;
 class SqlComponent;
 
 // Finds modules and maintains them: open, delete, change title, group and authentication.
@@ -18,7 +21,11 @@ class TopenModuleFrm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TopenModuleFrm(QWidget *parent = nullptr);
+    TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent = nullptr);
+    // The group chooser is made later at start-up; it is handed over once it exists.
+    void setGroupChooser(TselectModuleGroupFrm *chooser) { m_chooser = chooser; }
+    // The search's own dataset, which the grid shows.
+    SqlComponent *modulesDS() const { return m_ds; }
 
     QLineEdit *groupModule() const { return m_groupModule; }
     QLineEdit *edtTitle() const { return m_title; }
@@ -53,6 +60,9 @@ private:
     bool finishUpdate(bool updated);
     QString rowValue(const char *column) const;
 
+    TDMFrm *m_dm;
+    ModuleEditors *m_editors;
+    TselectModuleGroupFrm *m_chooser = nullptr;
     SqlComponent *m_ds;
     DataSetModel *m_model;
     QLineEdit *m_groupModule;

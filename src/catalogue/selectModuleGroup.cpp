@@ -1,12 +1,10 @@
 #include "selectModuleGroup.h"
 
-#include "AppWindows.h"
 #include "DM.h"
 #include "MessageBox.h"
 #include "catalogueOps.h"
 #include "formkit.h"
 #include "groupDialogs.h"
-#include "newModule.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,8 +16,9 @@
 
 namespace quorel {
 
-TselectModuleGroupFrm::TselectModuleGroupFrm(QWidget *parent)
+TselectModuleGroupFrm::TselectModuleGroupFrm(TDMFrm *dm, QWidget *parent)
     : QDialog(parent)
+    , m_dm(dm)
 {
     setObjectName(QStringLiteral("selectModuleGroupFrm"));
     setWindowTitle(QStringLiteral("选择栏目"));
@@ -77,6 +76,8 @@ TselectModuleGroupFrm::TselectModuleGroupFrm(QWidget *parent)
 void TselectModuleGroupFrm::showEvent(QShowEvent *event)
 {
     m_confirmed = false;
+    m_answerId.clear();
+    m_answerTitle.clear();
     reload();
     QDialog::showEvent(event);
 }
@@ -84,8 +85,8 @@ void TselectModuleGroupFrm::showEvent(QShowEvent *event)
 void TselectModuleGroupFrm::reload()
 {
     m_tree->clear();
-    if (TDMFrm *dm = DMFrm())
-        addNodes(loadGroupTree(dm, m_filter->currentText().trimmed()), nullptr);
+    if (m_dm)
+        addNodes(loadGroupTree(m_dm, m_filter->currentText().trimmed()), nullptr);
 }
 
 void TselectModuleGroupFrm::addNodes(const QVector<GroupNode> &nodes, QTreeWidgetItem *parent)
@@ -127,16 +128,8 @@ void TselectModuleGroupFrm::btnOKClick()
     if (!selectedGroup(&id, &title))
         return;
     m_confirmed = true;
-    if (m_mode == QLatin1String("new")) {
-        if (TnewModuleFrm *f = appWindows().newModuleFrm)
-            f->groupChosen(id, title);
-    } else if (m_mode == QLatin1String("changemodule")) {
-        m_answerId = id;
-        m_answerTitle = title;
-    } else if (m_mode == QLatin1String("saveas")) {
-        m_answerId = id;
-        m_answerTitle = title;
-    }
+    m_answerId = id;
+    m_answerTitle = title;
     accept();
 }
 
@@ -147,7 +140,7 @@ void TselectModuleGroupFrm::btnCloseClick()
 
 void TselectModuleGroupFrm::reject()
 {
-    if (!m_confirmed && m_mode == QLatin1String("changemodule")) {
+    if (!m_confirmed) {
         m_answerId = QStringLiteral("cancelinfo");
         m_answerTitle.clear();
     }
@@ -156,7 +149,7 @@ void TselectModuleGroupFrm::reject()
 
 void TselectModuleGroupFrm::N1Click()
 {
-    TaddModuleRootFrm dlg(this, [this] { reload(); });
+    TaddModuleRootFrm dlg(m_dm, this, [this] { reload(); });
     dlg.exec();
 }
 
@@ -167,7 +160,7 @@ template<class Dialog> void TselectModuleGroupFrm::openForSelected()
         showMessage(this, QStringLiteral("提示"), QStringLiteral("请选择相应节点操作"), MsgIcon::Warning);
         return;
     }
-    Dialog dlg(this, title, id, [this] { reload(); });
+    Dialog dlg(m_dm, this, title, id, [this] { reload(); });
     dlg.exec();
 }
 

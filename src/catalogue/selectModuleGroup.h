@@ -10,6 +10,7 @@ class QTreeWidgetItem;
 namespace quorel {
 
 struct GroupNode;
+class TDMFrm;
 
 // The group chooser: shows the group tree, returns a chosen group to its caller and reaches
 // the dialogs that maintain the tree.
@@ -17,13 +18,16 @@ class TselectModuleGroupFrm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TselectModuleGroupFrm(QWidget *parent = nullptr);
+    // Who asks: the new-module dialog, the designer's Save As, or the module search's change of group.
+    enum class Mode { New, SaveAs, ChangeModule };
 
-    // "new", "saveas" or "changemodule".
-    void setMode(const QString &mode) { m_mode = mode; }
-    QString mode() const { return m_mode; }
+    explicit TselectModuleGroupFrm(TDMFrm *dm, QWidget *parent = nullptr);
 
-    // The answer in mode "changemodule": a group, or "cancelinfo".
+    void setMode(Mode mode) { m_mode = mode; }
+    Mode mode() const { return m_mode; }
+
+    // The answer after the dialog closed: the chosen group, or "cancelinfo" when it was closed
+    // without one (empty until then).
     QString answerId() const { return m_answerId; }
     QString answerTitle() const { return m_answerTitle; }
     bool cancelled() const { return m_answerId == QLatin1String("cancelinfo"); }
@@ -52,7 +56,8 @@ private:
     bool selectedGroup(QString *id, QString *title);
     template<class Dialog> void openForSelected();
 
-    QString m_mode = QStringLiteral("new");
+    TDMFrm *m_dm;
+    Mode m_mode = Mode::New;
     QString m_answerId;
     QString m_answerTitle;
     QComboBox *m_filter;

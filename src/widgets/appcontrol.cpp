@@ -10,16 +10,10 @@
 namespace quorel {
 
 namespace {
-std::function<void()> &endHandler()
+QString &restartPath()
 {
-    static std::function<void()> h;
-    return h;
-}
-
-std::function<bool(const QString &, QString *)> &starter()
-{
-    static std::function<bool(const QString &, QString *)> s;
-    return s;
+    static QString path;
+    return path;
 }
 
 bool startNewInstance(const QString &program, QString *error)
@@ -52,30 +46,21 @@ bool startNewInstance(const QString &program, QString *error)
 }
 } // namespace
 
-void setEndApplicationHandler(std::function<void()> handler)
-{
-    endHandler() = std::move(handler);
-}
-
 void endApplication()
 {
-    if (endHandler()) {
-        endHandler()();
-        return;
-    }
-    QCoreApplication::quit();
+    // Not quit(): Qt 6 first closes every window that way, and the main window would ask.
+    QCoreApplication::exit(0);
 }
 
-void setProgramStarter(std::function<bool(const QString &, QString *)> s)
+void setRestartProgram(const QString &path)
 {
-    starter() = std::move(s);
+    restartPath() = path;
 }
 
 bool restartProgram(QString *error)
 {
-    const QString program = QCoreApplication::applicationFilePath();
-    const bool started = starter() ? starter()(program, error) : startNewInstance(program, error);
-    if (!started)
+    const QString program = restartPath().isEmpty() ? QCoreApplication::applicationFilePath() : restartPath();
+    if (!startNewInstance(program, error))
         return false;
     endApplication();
     QThread::msleep(100);

@@ -2,18 +2,17 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace quorel {
 
-// Ends the program (Exit, Ctrl+Q, closing the login window). Tests replace the action.
+// Ends the program at once (Exit, Ctrl+Q, closing the login window, re-login): every event
+// loop returns, open dialogs included, and no window is asked to close, so the main window's
+// close question never comes up.
 void endApplication();
-void setEndApplicationHandler(std::function<void()> handler);
 
 // Starts a new instance of the program for a fresh login and ends this one. A failure to start
 // is returned with its reason and the program keeps running.
 bool restartProgram(QString *error);
-// Tests replace what starts the new instance; it gets the program's full path.
-void setProgramStarter(std::function<bool(const QString &program, QString *error)> starter);
+// The executable a restart starts; empty: this program's own. Tests point it elsewhere.
+void setRestartProgram(const QString &path);
 
 } // namespace quorel

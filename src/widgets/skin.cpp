@@ -4,6 +4,7 @@
 #include "paths.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QPalette>
@@ -11,6 +12,32 @@
 #include <QStyleFactory>
 
 namespace quorel {
+
+namespace {
+QColor mix(const QColor &a, const QColor &b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+} // namespace
+
+void applyFieldStates(QPalette &palette)
+{
+    // A disabled field shows the window's colour behind greyed text, so it never looks editable.
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor grey = mix(palette.color(QPalette::Active, QPalette::WindowText), window);
+    palette.setColor(QPalette::Disabled, QPalette::Window, window);
+    palette.setColor(QPalette::Disabled, QPalette::Base, window);
+    palette.setColor(QPalette::Disabled, QPalette::Button, palette.color(QPalette::Active, QPalette::Button));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, grey);
+}
+
+QString fieldStateStyleSheet()
+{
+    // A read-only field keeps its text colour on the window's background.
+    return QStringLiteral("\nQLineEdit:read-only, QPlainTextEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"] "
+                          "{ background: palette(window); }");
+}
 
 namespace {
 QString &current()
@@ -57,13 +84,25 @@ bool loadSkin(const QString &name)
                  {"ToolTipBase", QPalette::ToolTipBase}};
     for (const auto &r : roles) {
         const QString value = s.readString(section, QLatin1String(r.key));
-        if (QColor::isValidColorName(value))
-            palette.setColor(r.role, QColor::fromString(value));
+        if (!QColor::isValidColorName(value))
+            continue;
+        // Only the enabled groups: the disabled colours are worked out below.
+        palette.setColor(QPalette::Active, r.role, QColor::fromString(value));
+        palette.setColor(QPalette::Inactive, r.role, QColor::fromString(value));
     }
+    applyFieldStates(palette);
     QApplication::setPalette(palette);
-    qApp->setStyleSheet(s.readString(section, QStringLiteral("StyleSheet")));
+    qApp->setStyleSheet(s.readString(section, QStringLiteral("StyleSheet")) + fieldStateStyleSheet());
     current() = name;
     return true;
+}
+
+void applyBaseLook()
+{
+    QPalette palette = QApplication::palette();
+    applyFieldStates(palette);
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(fieldStateStyleSheet());
 }
 
 QString currentSkin()

@@ -15,12 +15,15 @@
 #include "skin.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace quorel;
@@ -41,6 +44,13 @@ private slots:
     void shortcutsOnlyWhileMainShows();
     void closeConfirmation_data();
     void closeConfirmation();
+    void endingsEndAtOnce_data();
+    void endingsEndAtOnce();
+    void failedRestartKeepsRunning();
+    void lockComesAboveOpenDialog();
+    void closingLockedLoginEndsProgram();
+    void windowsFitSmallScreen();
+    void fieldStatesInEverySkin();
     void menuCaptions();
     void awayTimerFiresOncePerIdlePeriod();
     void sleepBringsLoginBack();
@@ -49,29 +59,41 @@ private slots:
     void connectionSettingsSave();
     void skinSettings();
     void textViewerClosesOnEsc();
-    void restart();
+    void aboutPicture();
 
 private:
     void startProgram(const QString &config);
     void login();
 
+    // A stand-in executable for the new instance: it leaves a file behind when it ran.
+    QString fakeProgram(QString *marker) const;
+
     std::unique_ptr<test::ProgramDir> m_dir;
-    int m_ended = 0;
 };
 
 void TestShell::init()
 {
     m_dir = std::make_unique<test::ProgramDir>();
-    m_ended = 0;
-    setEndApplicationHandler([this] { ++m_ended; });
 }
 
 void TestShell::cleanup()
 {
     destroyAppWindows();
-    setEndApplicationHandler({});
-    setProgramStarter({});
+    setRestartProgram(QString());
     m_dir.reset();
+}
+
+QString TestShell::fakeProgram(QString *marker) const
+{
+    *marker = m_dir->file(QStringLiteral("started"));
+    const QString path = m_dir->file(QStringLiteral("fake-quorel.sh"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write("#!/bin/sh\necho started > '" + marker->toUtf8() + "'\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
 void TestShell::startProgram(const QString &config)
@@ -94,6 +116,9 @@ void TestShell::startsWithLoginOnly()
     startProgram(QString());
     QVERIFY(appWindows().selServerFrm->isVisible());
     QVERIFY(!appWindows().mainFrm->isVisible());
+    // The first field has the focus once the window is up, and the status is still the opening one.
+    QVERIFY(QTest::qWaitForWindowActive(appWindows().selServerFrm));
+    QCOMPARE(QApplication::focusWidget(), appWindows().selServerFrm->fields()->edtIP);
     QCOMPARE(appWindows().selServerFrm->statusText(), QStringLiteral("输入服务器IP地址"));
     QCOMPARE(appWindows().selServerFrm->windowTitle(), QStringLiteral("选择要连接的服务器"));
 }
@@ -170,7 +195,14 @@ void TestShell::loginShowsMainWindow()
     QVERIFY(!appWindows().selServerFrm->isVisible());
     QCOMPARE(appWindows().selServerFrm->statusText(), QStringLiteral("正在初始化主界面"));
     QCOMPARE(appWindows().mainFrm->windowTitle(), QStringLiteral("Quorel Manager-1.41"));
-    QCOMPARE(appWindows().mainFrm->mdiArea()->size(), QSize(1120, 775));
+    // The design's client area where the screen has room; the test screen is smaller, so there
+    // the window shrinks to it (windowsFitSmallScreen).
+    const QSize design(1120, 775);
+    TmainFrm *main = appWindows().mainFrm;
+    if (main->screen()->availableGeometry().height() > 900)
+        QCOMPARE(main->mdiArea()->size(), design);
+    else
+        QVERIFY(main->mdiArea()->height() < design.height());
 }
 
 void TestShell::shortcutsOnlyWhileMainShows()
@@ -178,26 +210,34 @@ void TestShell::shortcutsOnlyWhileMainShows()
     m_dir->makeCatalogue(QStringLiteral("cat.db"), true);
     startProgram(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
     QWidget *login = appWindows().selServerFrm;
-    QTest::keyRelease(login, Qt::Key_Q, Qt::ControlModifier);
-    QTest::keyRelease(login, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(m_ended, 0);
+    const auto chord = [](QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        QTest::keyPress(w, key, mods);
+        QTest::keyRelease(w, key, mods);
+    };
+    QCOMPARE(test::runUntilEnded(
+                 [&] {
+                     chord(login, Qt::Key_Q);
+                     chord(login, Qt::Key_N);
+                 },
+                 300),
+             -1);
     appWindows().selServerFrm->connectServer();
     // Shift held as well still counts; the key may come from any window of the program.
-    QTest::keyRelease(appWindows().mainFrm, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(m_ended, 1);
-    QTest::keyRelease(appWindows().mainFrm, Qt::Key_Q);
-    QCOMPARE(m_ended, 1);
+    QCOMPARE(test::runUntilEnded(
+                 [&] { chord(appWindows().ShowSQLFrm, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier); }),
+             0);
+    QCOMPARE(test::runUntilEnded([&] { chord(appWindows().mainFrm, Qt::Key_Q, Qt::NoModifier); }, 300), -1);
     auto driver = test::runModal([](QWidget *w) {
         QCOMPARE(w->windowTitle(), QStringLiteral("新建模块"));
         w->close();
     });
-    QTest::keyRelease(appWindows().mainFrm, Qt::Key_N, Qt::ControlModifier);
+    chord(appWindows().mainFrm, Qt::Key_N);
     QVERIFY(driver->ran);
     driver = test::runModal([](QWidget *w) {
         QCOMPARE(w->windowTitle(), QStringLiteral("打开模块"));
         w->close();
     });
-    QTest::keyRelease(appWindows().mainFrm, Qt::Key_O, Qt::ControlModifier);
+    chord(appWindows().mainFrm, Qt::Key_O);
     QVERIFY(driver->ran);
 }
 
@@ -216,11 +256,150 @@ void TestShell::closeConfirmation()
     login();
     test::MessageRecorder boxes;
     boxes.expect(QStringLiteral("确认"), QStringLiteral("确定要退出系统吗?"), MsgButton(answer), MsgIcon::Question);
-    appWindows().mainFrm->close();
+    const int rc = test::runUntilEnded([] { appWindows().mainFrm->close(); }, stays ? 300 : 5000);
     VERIFY_MESSAGES(boxes);
-    QCOMPARE(boxes.requests().value(0).buttons, MsgYes | MsgNo);
     QCOMPARE(appWindows().mainFrm->isVisible(), stays);
-    QCOMPARE(m_ended, stays ? 0 : 1);
+    QCOMPARE(rc, stays ? -1 : 0);
+}
+
+void TestShell::endingsEndAtOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<bool>("restarts");
+    QTest::newRow("menu 退出(&Q)") << "N4" << true << false;
+    QTest::newRow("tool button 退出") << "tbExit" << true << false;
+    QTest::newRow("Ctrl+Q in an editor's frame") << "ctrl+q" << true << false;
+    QTest::newRow("re-login") << "tbReLogin" << true << true;
+    QTest::newRow("保存并重启") << "saveRestart" << true << true;
+    QTest::newRow("login window 退出") << "btnExit" << false << false;
+    QTest::newRow("login window closed") << "closeLogin" << false << false;
+}
+
+void TestShell::endingsEndAtOnce()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, loggedIn);
+    QFETCH(bool, restarts);
+    if (loggedIn)
+        login();
+    else
+        startProgram(QString());
+    QString marker;
+    setRestartProgram(fakeProgram(&marker));
+    TmainFrm *main = appWindows().mainFrm;
+    // No "确定要退出系统吗?": only the caption button asks.
+    test::MessageRecorder boxes;
+    if (how == QLatin1String("saveRestart"))
+        boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功"), MsgOk, MsgIcon::Information);
+    std::shared_ptr<test::ModalDriver> driver;
+    const int rc = test::runUntilEnded([&] {
+        if (how == QLatin1String("ctrl+q")) {
+            QTest::keyPress(main->mdiArea(), Qt::Key_Q, Qt::ControlModifier);
+            QTest::keyRelease(main->mdiArea(), Qt::Key_Q, Qt::ControlModifier);
+        } else if (how == QLatin1String("saveRestart")) {
+            driver = test::runModal([](QWidget *w) { static_cast<TconfigDBFrm *>(w)->btnSaveRestartClick(); });
+            main->ConfigDBClick();
+        } else if (how == QLatin1String("btnExit")) {
+            appWindows().selServerFrm->btnExitClick();
+        } else if (how == QLatin1String("closeLogin")) {
+            appWindows().selServerFrm->close();
+        } else {
+            main->findChild<QAction *>(how)->trigger();
+        }
+    });
+    QCOMPARE(rc, 0);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(main->isVisible(), loggedIn);
+    if (restarts)
+        QTRY_VERIFY(QFile::exists(marker));
+    else
+        QVERIFY(!QFile::exists(marker));
+}
+
+void TestShell::failedRestartKeepsRunning()
+{
+    login();
+    setRestartProgram(m_dir->file(QStringLiteral("no-such-program")));
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("错误"), QStringLiteral("无法启动 ") + m_dir->file(QStringLiteral("no-such-program")),
+                 MsgOk, MsgIcon::Error);
+    QCOMPARE(test::runUntilEnded([] { appWindows().mainFrm->ReLoginClick(); }, 300), -1);
+    VERIFY_MESSAGES(boxes);
+    QVERIFY(appWindows().mainFrm->isVisible());
+}
+
+void TestShell::lockComesAboveOpenDialog()
+{
+    login();
+    TselServerFrm *loginWindow = appWindows().selServerFrm;
+    QWidget *under = nullptr;
+    auto driver = test::runModal([&](QWidget *dialog) {
+        under = dialog;
+        appWindows().mainFrm->awayTimer()->sleep();
+        QVERIFY(!appWindows().mainFrm->isVisible());
+        QVERIFY(loginWindow->isVisible());
+        QVERIFY(dialog->isVisible());
+        // The login window is the one that takes input, above the dialog.
+        QCOMPARE(QApplication::activeModalWidget(), loginWindow);
+        loginWindow->connectServer();
+        QVERIFY(appWindows().mainFrm->isVisible());
+        QVERIFY(!loginWindow->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        dialog->close();
+    });
+    appWindows().mainFrm->ConfigSystemClick();
+    QVERIFY(driver->ran);
+    QCOMPARE(under, appWindows().configSystemFrm);
+}
+
+void TestShell::closingLockedLoginEndsProgram()
+{
+    login();
+    std::shared_ptr<test::ModalDriver> driver;
+    const int rc = test::runUntilEnded([&] {
+        driver = test::runModal([](QWidget *) {
+            appWindows().mainFrm->awayTimer()->sleep();
+            appWindows().selServerFrm->close();
+        });
+        appWindows().mainFrm->OpenModuleClick();
+    });
+    QCOMPARE(rc, 0);
+    QVERIFY(driver->ran);
+}
+
+void TestShell::windowsFitSmallScreen()
+{
+    login();
+    const QRect area = appWindows().mainFrm->screen()->availableGeometry();
+    for (QWidget *w : std::initializer_list<QWidget *>{appWindows().mainFrm, appWindows().selServerFrm}) {
+        w->show();
+        QVERIFY2(area.contains(w->frameGeometry()), qPrintable(w->objectName()));
+    }
+    // The login window keeps its size.
+    TselServerFrm *loginWindow = appWindows().selServerFrm;
+    QCOMPARE(loginWindow->minimumSize(), loginWindow->maximumSize());
+}
+
+void TestShell::fieldStatesInEverySkin()
+{
+    m_dir->copySkins();
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    QLineEdit editable(QStringLiteral("x")), readOnly(QStringLiteral("x")), disabled(QStringLiteral("x"));
+    readOnly.setReadOnly(true);
+    disabled.setEnabled(false);
+    for (QLineEdit *e : {&editable, &readOnly, &disabled})
+        layout->addWidget(e);
+    form.show();
+    const auto background = [](QLineEdit *e) {
+        return e->grab().toImage().pixelColor(e->width() - 4, e->height() / 2);
+    };
+    for (const QString &name : skinNames()) {
+        QVERIFY(loadSkin(name));
+        QVERIFY2(background(&readOnly) != background(&editable), qPrintable(name + QStringLiteral(": read-only")));
+        QVERIFY2(background(&disabled) != background(&editable), qPrintable(name + QStringLiteral(": disabled")));
+    }
 }
 
 void TestShell::menuCaptions()
@@ -281,8 +460,13 @@ void TestShell::sleepBringsLoginBack()
     QVERIFY(appWindows().selServerFrm->isVisible());
     QVERIFY(DMFrm()->connected());
     // Shortcuts are dead until a new login.
-    QTest::keyRelease(appWindows().selServerFrm, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(m_ended, 0);
+    QCOMPARE(test::runUntilEnded(
+                 [] {
+                     QTest::keyPress(appWindows().selServerFrm, Qt::Key_Q, Qt::ControlModifier);
+                     QTest::keyRelease(appWindows().selServerFrm, Qt::Key_Q, Qt::ControlModifier);
+                 },
+                 300),
+             -1);
     appWindows().selServerFrm->connectServer();
     QVERIFY(appWindows().mainFrm->isVisible());
 }
@@ -342,20 +526,10 @@ void TestShell::connectionSettingsSave()
     dlg->fields()->edtPassword->clear();
     test::MessageRecorder boxes;
     boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功"));
+    QTest::keyPress(dlg->fields()->edtUserName, Qt::Key_S, Qt::ControlModifier);
     QTest::keyRelease(dlg->fields()->edtUserName, Qt::Key_S, Qt::ControlModifier);
     VERIFY_MESSAGES(boxes);
     QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Password")).size(), 2);
-    // Restart: saved first, then a new instance; a failed start is reported and nothing ends.
-    setProgramStarter([](const QString &, QString *error) {
-        *error = QStringLiteral("无法启动");
-        return false;
-    });
-    boxes.clear();
-    boxes.expect(QStringLiteral("消息"), QStringLiteral("保存成功"))
-        .expect(QStringLiteral("错误"), QStringLiteral("无法启动"));
-    dlg->btnSaveRestartClick();
-    VERIFY_MESSAGES(boxes);
-    QCOMPARE(m_ended, 0);
 }
 
 void TestShell::skinSettings()
@@ -378,6 +552,10 @@ void TestShell::skinSettings()
     dlg->btnApplyClick();
     QCOMPARE(currentSkin(), QStringLiteral("Wistler"));
     QCOMPARE(ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin")), QStringLiteral("OfficeXP"));
+    // Opened again, the dialog shows the saved skin, not the one only applied.
+    dlg->show();
+    QCOMPARE(dlg->skinCmb()->currentText(), QStringLiteral("OfficeXP"));
+    dlg->close();
 }
 
 void TestShell::textViewerClosesOnEsc()
@@ -392,26 +570,12 @@ void TestShell::textViewerClosesOnEsc()
     QVERIFY(!v->isVisible());
 }
 
-void TestShell::restart()
+void TestShell::aboutPicture()
 {
-    login();
-    QString started;
-    setProgramStarter([&](const QString &program, QString *) {
-        started = program;
-        return true;
-    });
-    appWindows().mainFrm->ReLoginClick();
-    QCOMPARE(started, QCoreApplication::applicationFilePath());
-    QCOMPARE(m_ended, 1);
-    setProgramStarter([](const QString &, QString *error) {
-        *error = QStringLiteral("无法启动程序");
-        return false;
-    });
-    test::MessageRecorder boxes;
-    boxes.expect(QStringLiteral("错误"), QStringLiteral("无法启动程序"), MsgOk, MsgIcon::Error);
-    appWindows().mainFrm->ReLoginClick();
-    VERIFY_MESSAGES(boxes);
-    QCOMPARE(m_ended, 1);
+    Tabout box;
+    const QPixmap picture = box.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() >= 48);
 }
 
 QTEST_MAIN(TestShell)

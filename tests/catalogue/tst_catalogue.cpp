@@ -3,11 +3,12 @@
 #include "TestSupport.h"
 #include "appcontrol.h"
 #include "catalogue/groupDialogs.h"
-#include "catalogue/moduleOpener.h"
 #include "catalogue/newModule.h"
 #include "catalogue/openModule.h"
 #include "catalogue/selectModuleGroup.h"
 #include "catalogueOps.h"
+#include "editors/ModuleEditors.h"
+#include "mainFrm.h"
 #include "selServer.h"
 
 #include <QAbstractItemModelTester>
@@ -15,6 +16,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -27,6 +31,26 @@ const QString kError = QStringLiteral("错误");
 const QString kWarn = QStringLiteral("警告");
 const QString kSuccess = QStringLiteral("成功");
 const QString kNotice = QStringLiteral("提示");
+
+// Stands in for the editor of a type: records what it was asked to open; a module whose name
+// starts with "BAD" fails to load, as a broken document would.
+class RecordingEditor : public ModuleEditor
+{
+public:
+    RecordingEditor(int type, QStringList *opened)
+        : m_type(type)
+        , m_opened(opened)
+    {}
+    bool loadModule(const QString &name) override
+    {
+        *m_opened << QStringLiteral("%1:%2").arg(m_type).arg(name);
+        return !name.startsWith(QLatin1String("BAD"));
+    }
+
+private:
+    int m_type;
+    QStringList *m_opened;
+};
 
 QString flatten(const QVector<GroupNode> &nodes)
 {
@@ -52,6 +76,9 @@ private slots:
     void showHide();
     void renameGroup();
     void chooserModes();
+    void editorOpening();
+    void escapeClosesOneWindow();
+    void enterPressesFocusedButton();
 
     void newModuleChecks_data();
     void newModuleChecks();
@@ -82,14 +109,13 @@ void TestCatalogue::init()
     m_dir = std::make_unique<test::ProgramDir>();
     m_dir->makeCatalogue(QStringLiteral("cat.db"));
     m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
-    setEndApplicationHandler([] {});
     createAppWindows();
     appWindows().selServerFrm->connectServer();
     QVERIFY(DMFrm()->connected());
     m_opened.clear();
     for (int type = 1; type <= 4; ++type)
-        registerEditor(type,
-                       [this, type](const QString &name) { m_opened << QStringLiteral("%1:%2").arg(type).arg(name); });
+        appWindows().editors->registerEditor(type,
+                                             [this, type](TDMFrm *) { return new RecordingEditor(type, &m_opened); });
     sql(QStringLiteral("insert into system_ModuleGroup values (1,0,'办公','60000',NULL), (2,1,'会议','60000','隐藏'),"
                        " (3,2,'纪要','60000',''), (4,0,'归档','60000','隐藏'), (5,4,'旧表','60000','隐藏'),"
                        " (6,99,'孤儿','60000',''), (9,0,'自环','60000',''), (9,9,'自环子','60000','')"));
@@ -98,9 +124,6 @@ void TestCatalogue::init()
 void TestCatalogue::cleanup()
 {
     destroyAppWindows();
-    for (int type = 1; type <= 4; ++type)
-        registerEditor(type, {});
-    setEndApplicationHandler({});
     m_dir.reset();
 }
 
@@ -130,17 +153,28 @@ void TestCatalogue::groupTree()
     QFETCH(QString, tree);
     // Row (9, parent 9) stands under group 9 once and is not descended into again.
     QCOMPARE(flatten(loadGroupTree(DMFrm(), filter)), tree);
+    // The chooser shows exactly what its filter list picks.
     TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
-    chooser->filter()->setCurrentText(filter == QStringLiteral("其他") ? QStringLiteral("全部") : filter);
+    if (chooser->filter()->findText(filter) < 0)
+        return;
+    chooser->filter()->setCurrentText(filter);
     chooser->reload();
-    QVERIFY(chooser->tree()->topLevelItemCount() > 0);
+    const std::function<QString(QTreeWidgetItem *)> shown = [&shown](QTreeWidgetItem *parent) {
+        QStringList parts;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem *item = parent->child(i);
+            parts << (item->childCount() ? item->text(0) + u'{' + shown(item) + u'}' : item->text(0));
+        }
+        return parts.join(u',');
+    };
+    QCOMPARE(shown(chooser->tree()->invisibleRootItem()), tree);
 }
 
 void TestCatalogue::addGroups()
 {
     sql(QStringLiteral("delete from system_ModuleGroup"));
     test::MessageRecorder boxes;
-    TaddModuleRootFrm root(nullptr, {});
+    TaddModuleRootFrm root(DMFrm(), nullptr, {});
     QLineEdit *name = root.findChild<QLineEdit *>(QStringLiteral("edtName"));
     boxes.expect(kError, QStringLiteral("栏目名不能为空"), MsgOk, MsgIcon::Error);
     root.btnAddClick();
@@ -155,7 +189,7 @@ void TestCatalogue::addGroups()
     QCOMPARE(rows(QStringLiteral("select id, parentid, title, orderno, show from system_ModuleGroup")),
              QStringList{"1|0|首个|60000|"});
 
-    TaddModulesBoxfrm child(nullptr, QStringLiteral("首个"), QStringLiteral("1"), {});
+    TaddModulesBoxfrm child(DMFrm(), nullptr, QStringLiteral("首个"), QStringLiteral("1"), {});
     boxes.expect(kError, QStringLiteral("子栏目名不能为空"), MsgOk, MsgIcon::Error);
     child.btnAddClick();
     child.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("下级"));
@@ -185,9 +219,12 @@ void TestCatalogue::deleteGroupChecks_data()
     QTest::newRow("with modules") << "3"
                                   << "OK"
                                   << "在子表system_Modules中有相应项目不能删除该栏目" << false;
-    QTest::newRow("duplicate id") << "9"
-                                  << "OK"
-                                  << "有子栏目不能删除数据" << false;
+    QTest::newRow("self-parented group has a child") << "9"
+                                                     << "OK"
+                                                     << "有子栏目不能删除数据" << false;
+    QTest::newRow("duplicate id, no children or modules") << "10"
+                                                          << "OK"
+                                                          << "有两个ID相同的栏目，不能删除数据" << false;
     QTest::newRow("leaf") << "5"
                           << "OK"
                           << "删除成功" << true;
@@ -205,25 +242,19 @@ void TestCatalogue::deleteGroupChecks()
     if (!message.isEmpty())
         boxes.expect(deleted ? kNotice : kError, message, MsgOk, deleted ? MsgIcon::Warning : MsgIcon::Error);
     int reloads = 0;
-    TdeleteModuleFrm dlg(nullptr, QStringLiteral("t"), id, [&] { ++reloads; });
+    TdeleteModuleFrm dlg(DMFrm(), nullptr, QStringLiteral("t"), id, [&] { ++reloads; });
     dlg.findChild<QLineEdit *>(QStringLiteral("edtConfirm"))->setText(typed);
     dlg.btnDeleteClick();
     VERIFY_MESSAGES(boxes);
     QCOMPARE(rows(QStringLiteral("select count(*) from system_ModuleGroup where id=%1").arg(id)).value(0) == "0",
              deleted);
     QCOMPARE(reloads, deleted ? 1 : 0);
-
-    boxes.expect(kError, QStringLiteral("有两个ID相同的栏目，不能删除数据"), MsgOk, MsgIcon::Error);
-    TdeleteModuleFrm dup(nullptr, QStringLiteral("甲"), QStringLiteral("10"), {});
-    dup.findChild<QLineEdit *>(QStringLiteral("edtConfirm"))->setText(QStringLiteral("OK"));
-    dup.btnDeleteClick();
-    VERIFY_MESSAGES(boxes);
 }
 
 void TestCatalogue::showHide()
 {
     test::MessageRecorder boxes;
-    ThideModuleFrm dlg(nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    ThideModuleFrm dlg(DMFrm(), nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
     dlg.FormShow();
     QCOMPARE(dlg.stateText(), QStringLiteral("显示"));
     auto *choice = dlg.findChild<QComboBox *>(QStringLiteral("cmbState"));
@@ -240,7 +271,7 @@ void TestCatalogue::showHide()
     QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=1")), QStringList{"隐藏"});
     QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=2")), QStringList{"隐藏"});
 
-    ThideModuleFrm back(nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    ThideModuleFrm back(DMFrm(), nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
     back.FormShow();
     QCOMPARE(back.stateText(), QStringLiteral("隐藏"));
     back.findChild<QComboBox *>(QStringLiteral("cmbState"))->setCurrentText(QStringLiteral("显示"));
@@ -250,7 +281,7 @@ void TestCatalogue::showHide()
     QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=1")), QStringList{""});
 
     boxes.expect(kNotice, QStringLiteral("存在多个值，请检查目录树id有重复数值"), MsgOk, MsgIcon::Warning);
-    ThideModuleFrm dup(nullptr, QStringLiteral("自环"), QStringLiteral("9"), {});
+    ThideModuleFrm dup(DMFrm(), nullptr, QStringLiteral("自环"), QStringLiteral("9"), {});
     dup.FormShow();
     QCOMPARE(dup.stateText(), QString());
     VERIFY_MESSAGES(boxes);
@@ -259,7 +290,7 @@ void TestCatalogue::showHide()
 void TestCatalogue::renameGroup()
 {
     test::MessageRecorder boxes;
-    TupdateModulenameFrm dlg(nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    TupdateModulenameFrm dlg(DMFrm(), nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
     boxes.expect(kError, QStringLiteral("新名称不能为空"), MsgOk, MsgIcon::Information);
     dlg.btnUpdateClick();
     dlg.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral(" 行政办公 "));
@@ -275,7 +306,7 @@ void TestCatalogue::chooserModes()
     TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
     test::MessageRecorder boxes;
     // Without a selected node the maintenance items refuse and confirming does nothing.
-    chooser->setMode(QStringLiteral("changemodule"));
+    chooser->setMode(TselectModuleGroupFrm::Mode::ChangeModule);
     chooser->show();
     boxes.expect(kNotice, QStringLiteral("请选择相应节点操作"), MsgOk, MsgIcon::Warning);
     chooser->N6Click();
@@ -283,15 +314,88 @@ void TestCatalogue::chooserModes()
     QVERIFY(chooser->isVisible());
     chooser->btnCloseClick();
     QVERIFY(chooser->cancelled());
-    // Confirming a node in mode "new" fills the new-module dialog.
-    chooser->setMode(QStringLiteral("new"));
-    chooser->show();
-    chooser->tree()->setCurrentItem(chooser->findGroup(1));
-    chooser->btnOKClick();
+    // Confirming a node answers the new-module dialog that asked.
+    auto driver = test::runModal([](QWidget *w) {
+        auto *c = static_cast<TselectModuleGroupFrm *>(w);
+        QCOMPARE(c->mode(), TselectModuleGroupFrm::Mode::New);
+        c->tree()->setCurrentItem(c->findGroup(1));
+        c->btnOKClick();
+    });
+    appWindows().newModuleFrm->btnGroupClick();
+    QVERIFY(driver->ran);
     QVERIFY(!chooser->isVisible());
     QCOMPARE(appWindows().newModuleFrm->groupId(), QStringLiteral("1"));
     QCOMPARE(appWindows().newModuleFrm->moduleGroup()->text(), QStringLiteral("办公"));
+    // Closed without a choice, the dialog keeps what it had.
+    driver = test::runModal([](QWidget *w) { static_cast<TselectModuleGroupFrm *>(w)->btnCloseClick(); });
+    appWindows().newModuleFrm->btnGroupClick();
+    QCOMPARE(appWindows().newModuleFrm->groupId(), QStringLiteral("1"));
     VERIFY_MESSAGES(boxes);
+}
+
+void TestCatalogue::editorOpening()
+{
+    QMdiArea *area = appWindows().mainFrm->mdiArea();
+    ModuleEditors *editors = appWindows().editors;
+    ModuleEditor *editor = editors->open(QStringLiteral("A1"), 2);
+    QVERIFY(editor);
+    QCOMPARE(area->subWindowList().size(), 1);
+    QCOMPARE(area->subWindowList().first()->widget(), editor);
+    // Several may be open at once.
+    QVERIFY(editors->open(QStringLiteral("A2"), 3));
+    QCOMPARE(area->subWindowList().size(), 2);
+    // A failed load leaves nothing behind; an unknown type opens nothing.
+    QVERIFY(!editors->open(QStringLiteral("BAD"), 1));
+    QVERIFY(!editors->open(QStringLiteral("A3"), 7));
+    QCOMPARE(m_opened, QStringList({"2:A1", "3:A2", "1:BAD"}));
+    QCOMPARE(area->subWindowList().size(), 2);
+    // The editor closing itself takes its frame along.
+    QPointer<QMdiSubWindow> frame = area->subWindowList().first();
+    editor->closeEditor();
+    QTRY_VERIFY(!frame);
+    QCOMPARE(area->subWindowList().size(), 1);
+}
+
+void TestCatalogue::escapeClosesOneWindow()
+{
+    TnewModuleFrm *dlg = appWindows().newModuleFrm;
+    TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
+    dlg->show();
+    // Esc pressed in the chooser closes it; its release then lands on the dialog below.
+    chooser->show();
+    QTest::keyPress(chooser->tree(), Qt::Key_Escape);
+    QVERIFY(!chooser->isVisible());
+    QTest::keyRelease(dlg->cName(), Qt::Key_Escape);
+    QVERIFY(dlg->isVisible());
+    // Esc that closes an open drop-down list leaves the dialog open too.
+    dlg->moduleType()->showPopup();
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QTest::keyPress(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTest::keyRelease(dlg->moduleType(), Qt::Key_Escape);
+    QVERIFY(dlg->isVisible());
+    // Pressed and released in the dialog, it closes the dialog.
+    QTest::keyPress(dlg->cName(), Qt::Key_Escape);
+    QVERIFY(dlg->isVisible());
+    QTest::keyRelease(dlg->cName(), Qt::Key_Escape);
+    QVERIFY(!dlg->isVisible());
+}
+
+void TestCatalogue::enterPressesFocusedButton()
+{
+    TopenModuleFrm *dlg = appWindows().openModuleFrm;
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    dlg->edtEname()->setText(QStringLiteral("X"));
+    auto *clear = dlg->findChild<QPushButton *>(QStringLiteral("btnClear"));
+    clear->setFocus();
+    QTest::keyClick(clear, Qt::Key_Return);
+    QCOMPARE(dlg->edtEname()->text(), QString());
+    auto *close = dlg->findChild<QPushButton *>(QStringLiteral("btnClose"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Enter);
+    QVERIFY(!dlg->isVisible());
 }
 
 void TestCatalogue::newModuleChecks_data()
@@ -380,7 +484,7 @@ void TestCatalogue::newModuleKeys()
     auto driver = test::runModal([](QWidget *w) {
         QCOMPARE(w->windowTitle(), QStringLiteral("选择栏目"));
         auto *chooser = static_cast<TselectModuleGroupFrm *>(w);
-        QCOMPARE(chooser->mode(), QStringLiteral("new"));
+        QCOMPARE(chooser->mode(), TselectModuleGroupFrm::Mode::New);
         chooser->tree()->setCurrentItem(chooser->findGroup(4));
         chooser->btnOKClick();
     });
@@ -471,7 +575,7 @@ void TestCatalogue::searchFilters()
     dlg->DoSearch();
     VERIFY_MESSAGES(boxes);
     QStringList names;
-    for (const auto &row : DMFrm()->ModulesDS->rows())
+    for (const auto &row : dlg->modulesDS()->rows())
         names << row.at(0).toString();
     names.sort();
     QCOMPARE(names, found);
@@ -497,7 +601,7 @@ void TestCatalogue::rowFollowing()
     QCOMPARE(dlg->grid()->model()->index(1, 3).data().toString(), QStringLiteral("文字报表"));
     // Find now narrows to what the fields show.
     dlg->btnFindClick();
-    QCOMPARE(DMFrm()->ModulesDS->recordCount(), 1);
+    QCOMPARE(dlg->modulesDS()->recordCount(), 1);
     dlg->openSelectModule();
     QCOMPARE(m_opened, QStringList{"2:B2"});
     dlg->btnClearClick();
@@ -518,7 +622,7 @@ void TestCatalogue::searchKeys()
     QCOMPARE(QApplication::focusWidget(), dlg->edtTitle());
     dlg->edtEname()->setText(QStringLiteral("B"));
     QTest::keyClick(dlg->edtEname(), Qt::Key_Return);
-    QCOMPARE(DMFrm()->ModulesDS->recordCount(), 1);
+    QCOMPARE(dlg->modulesDS()->recordCount(), 1);
     QCOMPARE(dlg->currentModule(), QStringLiteral("B2"));
     // Double-clicking a field empties it.
     QTest::mouseDClick(dlg->edtTitle(), Qt::LeftButton);
@@ -642,7 +746,7 @@ void TestCatalogue::changeGroup()
     QVERIFY(driver->ran);
     driver = test::runModal([](QWidget *w) {
         auto *chooser = static_cast<TselectModuleGroupFrm *>(w);
-        QCOMPARE(chooser->mode(), QStringLiteral("changemodule"));
+        QCOMPARE(chooser->mode(), TselectModuleGroupFrm::Mode::ChangeModule);
         chooser->tree()->expandAll();
         chooser->tree()->setCurrentItem(chooser->findGroup(3));
         chooser->btnOKClick();
@@ -662,7 +766,7 @@ void TestCatalogue::typicalPath()
     // A group.
     boxes.expect(kConfirm, QStringLiteral("确定要添加该栏目吗?"), MsgYes).expect(kNotice, QStringLiteral("添加成功"));
     {
-        TaddModuleRootFrm dlg(chooser, [chooser] { chooser->reload(); });
+        TaddModuleRootFrm dlg(DMFrm(), chooser, [chooser] { chooser->reload(); });
         dlg.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("人事"));
         dlg.btnAddClick();
     }

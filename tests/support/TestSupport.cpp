@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -22,21 +23,48 @@ MessageRecorder::MessageRecorder()
         const Expected e = m_expected.takeFirst();
         if (e.caption != r.caption || e.text != r.text || (e.icon != MsgIcon::None && e.icon != r.icon))
             m_unexpected << QStringLiteral("%1 / %2 (expected %3 / %4)").arg(r.caption, r.text, e.caption, e.text);
+        else if (e.buttons != r.buttons || e.defaultButton != r.defaultButton)
+            m_unexpected << QStringLiteral("%1 / %2 with buttons %3 default %4 (expected buttons %5 default %6)")
+                                .arg(r.caption, r.text)
+                                .arg(r.buttons)
+                                .arg(r.defaultButton)
+                                .arg(e.buttons)
+                                .arg(e.defaultButton);
         return e.answer;
     });
 }
 
+namespace {
+// Outside a recorder a box would wait for a click nobody makes: fail at once instead.
+void failOnAnyBox()
+{
+    setMessageResponder([](const MessageRequest &r) {
+        QTest::qFail(
+            qPrintable(QStringLiteral("message box outside a recorder: ") + r.caption + QStringLiteral(" / ") + r.text),
+            __FILE__, __LINE__);
+        return (r.buttons & MsgNo) ? MsgNo : MsgOk;
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(failOnAnyBox)
+} // namespace
+
 MessageRecorder::~MessageRecorder()
 {
-    setMessageResponder({});
+    failOnAnyBox();
     // A box left over is a failure even where the test forgot to look.
     if (!m_verified && !problems().isEmpty())
         QTest::qFail(qPrintable(problems()), __FILE__, __LINE__);
 }
 
-MessageRecorder &MessageRecorder::expect(const QString &caption, const QString &text, MsgButton answer, MsgIcon icon)
+MessageRecorder &MessageRecorder::expect(const QString &caption, const QString &text, MsgButton answer, MsgIcon icon,
+                                         int buttons, MsgButton defaultButton)
 {
-    m_expected.append({caption, text, answer, icon});
+    const bool question = answer == MsgYes || answer == MsgNo;
+    if (!buttons) {
+        buttons = question ? (MsgYes | MsgNo) : MsgOk;
+        defaultButton = question ? MsgNo : MsgOk;
+    }
+    m_expected.append({caption, text, answer, icon, buttons, defaultButton});
     m_verified = false;
     return *this;
 }
@@ -60,22 +88,59 @@ void MessageRecorder::clear()
     m_requests.clear();
 }
 
+ModalDriver::~ModalDriver()
+{
+    if (!ran)
+        QTest::qFail("the modal window the test meant to drive never came up", __FILE__, __LINE__);
+}
+
 std::shared_ptr<ModalDriver> runModal(std::function<void(QWidget *)> drive)
 {
     auto driver = std::make_shared<ModalDriver>();
+    std::weak_ptr<ModalDriver> handle = driver;
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, driver, drive] {
+    QObject::connect(timer, &QTimer::timeout, [timer, handle, drive] {
+        std::shared_ptr<ModalDriver> d = handle.lock();
+        if (!d) {
+            timer->deleteLater();
+            return;
+        }
         QWidget *w = QApplication::activeModalWidget();
         if (!w)
             return;
         timer->stop();
         timer->deleteLater();
-        driver->ran = true;
+        d->ran = true;
+        QPointer<QWidget> dialog = w;
         drive(w);
+        // Left open with nothing above it: close it, or the test would wait for it for ever.
+        if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+            d->leftOpen = true;
+            dialog->close();
+        }
     });
     timer->start();
     return driver;
+}
+
+int runUntilEnded(std::function<void()> action, int limitMs)
+{
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    // As in the program: windows that hide do not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(-1);
+    });
+    limit.start(limitMs);
+    QTimer::singleShot(0, std::move(action));
+    const int rc = QCoreApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    return timedOut ? -1 : rc;
 }
 
 } // namespace test

@@ -15,7 +15,10 @@ class QWidget;
 namespace test {
 
 // Answers message boxes from a script. A box nobody expected, or an expected box never shown,
-// makes `verify` report the difference.
+// makes `verify` report the difference. Outside a recorder any box fails the test at once.
+// Each box's buttons and default button are checked too: an answer of Yes or No stands for the
+// question of Yes and No with No the default, an answer of OK for a lone OK button, unless the
+// expectation names others.
 class MessageRecorder
 {
 public:
@@ -23,7 +26,8 @@ public:
     ~MessageRecorder();
 
     MessageRecorder &expect(const QString &caption, const QString &text, quorel::MsgButton answer = quorel::MsgOk,
-                            quorel::MsgIcon icon = quorel::MsgIcon::None);
+                            quorel::MsgIcon icon = quorel::MsgIcon::None, int buttons = 0,
+                            quorel::MsgButton defaultButton = quorel::MsgOk);
     // Empty when every expected box came, in order, and nothing else did.
     QString problems() const;
     QStringList shown() const { return m_shown; }
@@ -36,6 +40,8 @@ private:
         QString caption, text;
         quorel::MsgButton answer;
         quorel::MsgIcon icon;
+        int buttons;
+        quorel::MsgButton defaultButton;
     };
     QList<Expected> m_expected;
     QStringList m_unexpected;
@@ -46,11 +52,19 @@ private:
 
 #define VERIFY_MESSAGES(recorder) QVERIFY2((recorder).problems().isEmpty(), qPrintable((recorder).problems()))
 
-// Runs `drive` on the next modal window once it is up; check `ran` afterwards.
-struct ModalDriver
+// Runs `drive` on the next modal window once it is up. A dialog the driver leaves open is closed
+// so the test goes on; a driver that never ran fails the test when the handle goes away.
+class ModalDriver
 {
+public:
+    ~ModalDriver();
     bool ran = false;
+    bool leftOpen = false;
 };
 std::shared_ptr<ModalDriver> runModal(std::function<void(QWidget *)> drive);
+
+// Runs the application's event loop around `action` the way the program runs it, and returns the
+// exit code once something ends the loop; -1 when nothing had ended it after `limitMs`.
+int runUntilEnded(std::function<void()> action, int limitMs = 5000);
 
 } // namespace test

@@ -1,0 +1,49 @@
+#include "ModuleEditors.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace quorel {
+
+void ModuleEditor::closeEditor()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+ModuleEditors::ModuleEditors(QMdiArea *area, TDMFrm *dm)
+    : m_area(area)
+    , m_dm(dm)
+{}
+
+void ModuleEditors::registerEditor(int moduleType, EditorFactory factory)
+{
+    m_factories.insert(moduleType, std::move(factory));
+}
+
+bool ModuleEditors::hasEditor(int moduleType) const
+{
+    return m_factories.contains(moduleType) && m_factories.value(moduleType);
+}
+
+ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
+{
+    if (!hasEditor(moduleType) || !m_area)
+        return nullptr;
+    ModuleEditor *editor = m_factories.value(moduleType)(m_dm);
+    if (!editor)
+        return nullptr;
+    if (!editor->loadModule(moduleName)) {
+        delete editor;
+        return nullptr;
+    }
+    QMdiSubWindow *sub = m_area->addSubWindow(editor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    editor->setFocus();
+    return editor;
+}
+
+} // namespace quorel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QMdiArea;
+
+namespace quorel {
+
+class TDMFrm;
+
+// A module editor: a child window of the main window holding one module's document.
+class ModuleEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // Loads the catalogue row and its document. On failure the editor has already told the user
+    // why; the opener then closes it before it was ever shown.
+    virtual bool loadModule(const QString &moduleName) = 0;
+    // Closes the editor with its frame inside the main window (the editor's own close question
+    // still applies).
+    void closeEditor();
+};
+
+using EditorFactory = std::function<ModuleEditor *(TDMFrm *dm)>;
+
+// The one way a module reaches its editor: the new-module dialog, the module search and the
+// permission viewer all open through here. Editors register by module type at start-up.
+class ModuleEditors
+{
+public:
+    ModuleEditors(QMdiArea *area, TDMFrm *dm);
+
+    void registerEditor(int moduleType, EditorFactory factory);
+    bool hasEditor(int moduleType) const;
+    // Creates the editor, loads the module and shows it inside the main window; null when the
+    // type has no editor or loading failed (nothing is left on screen then).
+    ModuleEditor *open(const QString &moduleName, int moduleType);
+
+private:
+    QPointer<QMdiArea> m_area;
+    TDMFrm *m_dm;
+    QHash<int, EditorFactory> m_factories;
+};
+
+} // namespace quorel

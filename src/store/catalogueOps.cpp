@@ -3,6 +3,7 @@
 #include "ConfigDocument.h"
 #include "DM.h"
 #include "Statements.h"
+#include "schema.h"
 
 #include <QSet>
 
@@ -186,9 +187,11 @@ bool moduleNameExists(TDMFrm *, SqlComponent *checkDS, const QString &name, bool
     return rows.value_or(0) > 0;
 }
 
-bool insertModule(TDMFrm *dm, const NewModule &m)
+ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m)
 {
-    return runInTransaction(dm, [&] {
+    if (isCatalogueTableName(m.name))
+        return ModuleChangeResult::CatalogueTableName;
+    const bool ok = runInTransaction(dm, [&] {
         return exec(dm->CmdCreateModule, sql::insertModule,
                     {{"name", m.name},
                      {"Title", m.title},
@@ -197,6 +200,12 @@ bool insertModule(TDMFrm *dm, const NewModule &m)
                      {"Configuration", initialDocument(m.moduleType)},
                      {"SmallClassId", m.groupId}});
     });
+    return ok ? ModuleChangeResult::Done : ModuleChangeResult::Failed;
+}
+
+bool insertModule(TDMFrm *dm, const NewModule &m)
+{
+    return createModule(dm, m) == ModuleChangeResult::Done;
 }
 
 bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated)
@@ -245,11 +254,19 @@ bool deleteAbsoluteness(TDMFrm *dm, const QString &name)
     return exec(dm->ShareCMD, sql::deleteAbsoluteness, {{"a", name}});
 }
 
+ModuleChangeResult changeModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName)
+{
+    if (newName && isCatalogueTableName(*newName))
+        return ModuleChangeResult::CatalogueTableName;
+    const bool ok =
+        newName ? exec(dm->UpdateModulecmd, sql::updateTitleAndName, {{"a", title}, {"b", *newName}, {"c", oldName}})
+                : exec(dm->UpdateModulecmd, sql::updateTitle, {{"a", title}, {"c", oldName}});
+    return ok ? ModuleChangeResult::Done : ModuleChangeResult::Failed;
+}
+
 bool updateModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName)
 {
-    if (newName)
-        return exec(dm->UpdateModulecmd, sql::updateTitleAndName, {{"a", title}, {"b", *newName}, {"c", oldName}});
-    return exec(dm->UpdateModulecmd, sql::updateTitle, {{"a", title}, {"c", oldName}});
+    return changeModuleTitle(dm, oldName, title, newName) == ModuleChangeResult::Done;
 }
 
 bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId)
@@ -279,6 +296,8 @@ AuthChangeResult changeAuthentication(TDMFrm *dm, const QString &name, bool auth
 
 bool dropTable(TDMFrm *dm, const QString &name)
 {
+    if (isCatalogueTableName(name))
+        return false;
     SqlComponent *q = dm->shareQuery;
     q->close();
     q->setCommandText(dropTableStatement(name.trimmed(), dm->dialect()));

@@ -44,6 +44,14 @@ GroupDeleteResult deleteGroup(TDMFrm *dm, const QString &id);
 
 bool moduleNameExists(TDMFrm *dm, SqlComponent *checkDS, const QString &name, bool *ok = nullptr);
 
+// Why a change of a module's name or row was not made; the window picks the message.
+enum class ModuleChangeResult {
+    Done,
+    Failed,
+    // The name is one of the catalogue's own tables (isCatalogueTableName).
+    CatalogueTableName,
+};
+
 struct NewModule
 {
     QString name;
@@ -53,6 +61,8 @@ struct NewModule
     QString groupId;
 };
 // The catalogue row, in a transaction of its own.
+ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m);
+// createModule, telling only whether the row was made.
 bool insertModule(TDMFrm *dm, const NewModule &m);
 // The absolutenessModule row for an authentication code (inserted for 0, removed otherwise), in
 // a transaction of its own. `name` is trimmed.
@@ -72,12 +82,17 @@ bool searchModules(SqlComponent *ds, const SearchFields &f);
 
 bool deleteModuleRow(TDMFrm *dm, const QString &name);
 bool deleteAbsoluteness(TDMFrm *dm, const QString &name);
+// The title, and the name too when `newName` is given.
+ModuleChangeResult changeModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName);
+// changeModuleTitle, telling only whether the row changed.
 bool updateModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName);
 bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId);
 
 enum class AuthChangeResult { Changed, UpdateFailed, DeleteFailed, InsertFailed };
 AuthChangeResult changeAuthentication(TDMFrm *dm, const QString &name, bool authenticated);
 
+// Drops a module's data table (name trimmed). The catalogue's own tables are never dropped:
+// asked for one, it runs nothing and returns false.
 bool dropTable(TDMFrm *dm, const QString &name);
 
 } // namespace quorel

@@ -52,6 +52,20 @@ const char kAddOnAttendance[] =
 
 } // namespace
 
+bool isCatalogueTableName(const QString &name)
+{
+    static const char *const tables[] = {"system_Modules",    "system_ModuleGroup", "system_BigClass",
+                                         "system_SmallClass", "absolutenessModule", "HR_Dept",
+                                         "HR_Jobs",           "HR_Employees"};
+    const QString n = name.trimmed();
+    if (n.startsWith(QLatin1String("HR_"), Qt::CaseInsensitive))
+        return true;
+    for (const char *t : tables)
+        if (n.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool createCatalogueSchema(QSqlDatabase db, QString *error)
 {
     static const char *const statements[] = {

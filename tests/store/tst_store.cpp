@@ -46,6 +46,8 @@ private slots:
     void demoCatalogue();
     void moduleTablesOnSqlite_data();
     void moduleTablesOnSqlite();
+    void catalogueTablesAreNoModules_data();
+    void catalogueTablesAreNoModules();
     void loneSurrogatesRunNothing_data();
     void loneSurrogatesRunNothing();
 };
@@ -510,6 +512,10 @@ void TestStore::demoCatalogue()
     QCOMPARE(count("select count(*) from HR_Jobs where Job_Dept not in (select DeptName from HR_Dept)"), 0);
     QCOMPARE(count("select count(*) from HR_Employees where GWMC not in (select JobName from HR_Jobs)"), 0);
     QVERIFY(!createCatalogueFile(dir.file(QStringLiteral("demo.db")), true));
+    // No module may be named like a table the schema makes.
+    for (const QString &table :
+         test::queryRows(&dm, QStringLiteral("select name from sqlite_master where type = 'table'")))
+        QVERIFY2(isCatalogueTableName(table) && isCatalogueTableName(table.toLower()), qPrintable(table));
 }
 
 void TestStore::moduleTablesOnSqlite_data()
@@ -549,6 +555,54 @@ void TestStore::moduleTablesOnSqlite()
     QCOMPARE(test::queryRows(&dm, QStringLiteral("select count(*) from sqlite_master where name = '%1'")
                                       .arg(QString(created).replace(u'\'', QStringLiteral("''")))),
              QStringList{QStringLiteral("0")});
+}
+
+void TestStore::catalogueTablesAreNoModules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("reserved");
+    QTest::newRow("catalogue table") << "system_Modules" << true;
+    QTest::newRow("catalogue table in upper case") << "SYSTEM_MODULEGROUP" << true;
+    QTest::newRow("absolutenessModule in lower case") << "absolutenessmodule" << true;
+    QTest::newRow("catalogue table with blanks around") << " system_BigClass " << true;
+    QTest::newRow("human-resources table") << "HR_Employees" << true;
+    QTest::newRow("any HR_ table, any case") << "hr_Stat" << true;
+    QTest::newRow("ordinary module") << "QJSQ" << false;
+    QTest::newRow("catalogue name inside a longer one") << "system_ModulesX" << false;
+}
+
+void TestStore::catalogueTablesAreNoModules()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, reserved);
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("c.db"), true)));
+    QCOMPARE(isCatalogueTableName(name), reserved);
+
+    QVERIFY(test::queryRows(&dm, QStringLiteral("create table if not exists \"%1\" (x int)").arg(name.trimmed()))
+                .isEmpty());
+    auto modules = [&] { return test::queryRows(&dm, QStringLiteral("select name, Title from system_Modules")); };
+    const QStringList before = modules();
+    const ModuleChangeResult expected = reserved ? ModuleChangeResult::CatalogueTableName : ModuleChangeResult::Done;
+
+    NewModule m;
+    m.name = name;
+    m.title = QStringLiteral("新");
+    m.groupId = QStringLiteral("1");
+    QCOMPARE(createModule(&dm, m), expected);
+    QCOMPARE(modules().contains(name + QStringLiteral("|新")), !reserved);
+    const QString renamed = name + QStringLiteral("_2");
+    if (!reserved)
+        QCOMPARE(changeModuleTitle(&dm, name, QStringLiteral("新"), &renamed), ModuleChangeResult::Done);
+    QCOMPARE(changeModuleTitle(&dm, QStringLiteral("CCSQ"), QStringLiteral("改"), &name), expected);
+    QCOMPARE(modules().contains(QStringLiteral("CCSQ|出差申请")), reserved);
+    if (reserved)
+        QCOMPARE(modules(), before);
+
+    // Asked for whatever reason, the drop leaves the catalogue's own tables alone.
+    QCOMPARE(dropTable(&dm, name), !reserved);
+    QCOMPARE(dm.tableExists(name), reserved);
 }
 
 void TestStore::loneSurrogatesRunNothing_data()

@@ -105,6 +105,12 @@ QByteArray passwordCipherKey(const IniFile &ini)
     return key.isEmpty() ? QByteArray("quvistarelmonbe") : toGbk(key);
 }
 
+bool cipherCanStore(const QString &plain)
+{
+    const QByteArray bytes = toGbk(plain);
+    return fromGbk(bytes) == plain && !bytes.contains('\x00') && !bytes.contains('\xFF');
+}
+
 QString encipherPassword(const QString &password, const QByteArray &key, int offset)
 {
     return QString::fromLatin1(cipherText(toGbk(password), key, CipherDirection::Encipher, offset));

@@ -20,6 +20,11 @@ bool isCipherText(const QByteArray &text);
 // The key of config.ini's Password value: [Security] CipherKey, or the historical key when absent.
 QByteArray passwordCipherKey(const IniFile &ini);
 
+// Whether encipherPassword/decipherPassword give the password back whatever the random offset:
+// every character must have a GBK form, and no byte may be 0x00 (it comes back as 0xFF) or
+// 0xFF (it comes back as 0x00 where the offset is 255). U+F8F5 encodes to 0xFF.
+bool cipherCanStore(const QString &plain);
+
 // The password field's text as stored in config.ini, and back; the password is GBK text.
 QString encipherPassword(const QString &password, const QByteArray &key, int offset = -1);
 // A value that is not valid cipher text reads as the empty password.

@@ -22,7 +22,9 @@ class TestStore : public QObject
 private slots:
     void cipherKnownTexts_data();
     void cipherKnownTexts();
-    void cipherRoundTripsEveryByte();
+    void cipherRoundTripsBytes1To254AtEveryOffset();
+    void cipherCanStorePassword_data();
+    void cipherCanStorePassword();
     void cipherDecipherEdges_data();
     void cipherDecipherEdges();
     void passwordSetting();
@@ -58,13 +60,21 @@ void TestStore::cipherKnownTexts_data()
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("cipher");
+    QTest::addColumn<QByteArray>("deciphered");
     // Worked out independently from the rules: v = ((b + offset) mod 255) xor key[p], offset := v.
     QTest::newRow("three letters") << QByteArray("abc") << QByteArray("quvistarelmonbe") << 0x10
-                                   << QByteArray("1000170C");
+                                   << QByteArray("1000170C") << QByteArray("abc");
     QTest::newRow("empty text is two digits")
-        << QByteArray() << QByteArray("quvistarelmonbe") << 0xAB << QByteArray("AB");
-    QTest::newRow("empty key uses R throughout") << QByteArray("ab") << QByteArray() << 0 << QByteArray("0033C7");
-    QTest::newRow("key shorter than text wraps") << QByteArray("aaa") << QByteArray("k") << 1 << QByteArray("01090109");
+        << QByteArray() << QByteArray("quvistarelmonbe") << 0xAB << QByteArray("AB") << QByteArray();
+    QTest::newRow("empty key uses R throughout")
+        << QByteArray("ab") << QByteArray() << 0 << QByteArray("0033C7") << QByteArray("ab");
+    QTest::newRow("key shorter than text wraps")
+        << QByteArray("aaa") << QByteArray("k") << 1 << QByteArray("01090109") << QByteArray("aaa");
+    // mod 255 folds 0x00 and 0xFF together; deciphering picks one of them.
+    QTest::newRow("0x00 comes back as 0xFF") << QByteArray(1, '\x00') << QByteArray("quvistarelmonbe") << 0x10
+                                             << QByteArray("1061") << QByteArray(1, '\xFF');
+    QTest::newRow("0xFF at offset 255 comes back as 0x00") << QByteArray(1, '\xFF') << QByteArray("quvistarelmonbe")
+                                                           << 0xFF << QByteArray("FF71") << QByteArray(1, '\x00');
 }
 
 void TestStore::cipherKnownTexts()
@@ -73,21 +83,33 @@ void TestStore::cipherKnownTexts()
     QFETCH(QByteArray, key);
     QFETCH(int, offset);
     QFETCH(QByteArray, cipher);
+    QFETCH(QByteArray, deciphered);
     QCOMPARE(cipherText(plain, key, CipherDirection::Encipher, offset), cipher);
-    QCOMPARE(cipherText(cipher, key, CipherDirection::Decipher), plain);
-    QCOMPARE(cipherText(cipher.toLower(), key, CipherDirection::Decipher), plain);
+    QCOMPARE(cipherText(cipher, key, CipherDirection::Decipher), deciphered);
+    QCOMPARE(cipherText(cipher.toLower(), key, CipherDirection::Decipher), deciphered);
 }
 
-void TestStore::cipherRoundTripsEveryByte()
+void TestStore::cipherRoundTripsBytes1To254AtEveryOffset()
 {
+    // Each byte is enciphered with the previous cipher byte as its offset, and the key's xor is
+    // undone exactly: one byte at every offset covers every text of such bytes.
+    for (int offset = 0; offset <= 255; ++offset) {
+        for (int b = 1; b <= 254; ++b) {
+            for (const QByteArray &key : {QByteArray("quvistarelmonbe"), QByteArray()}) {
+                const QByteArray plain(1, char(b));
+                const QByteArray c = cipherText(plain, key, CipherDirection::Encipher, offset);
+                QVERIFY(isCipherText(c));
+                QCOMPARE(cipherText(c, key, CipherDirection::Decipher), plain);
+            }
+        }
+    }
     QByteArray all;
-    for (int b = 1; b <= 255; ++b)
+    for (int b = 1; b <= 254; ++b)
         all.append(char(b));
     for (int offset : {0, 1, 127, 254, 255}) {
         for (const QByteArray &key : {QByteArray("quvistarelmonbe"), QByteArray(), QByteArray("x")}) {
             const QByteArray c = cipherText(all, key, CipherDirection::Encipher, offset);
             QCOMPARE(c.size(), 2 + 2 * all.size());
-            QVERIFY(isCipherText(c));
             QCOMPARE(cipherText(c, key, CipherDirection::Decipher), all);
         }
     }
@@ -99,6 +121,31 @@ void TestStore::cipherRoundTripsEveryByte()
         seen.insert(c);
     }
     QVERIFY(seen.size() > 1);
+}
+
+void TestStore::cipherCanStorePassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("letters and digits") << "Passw0rd" << true;
+    QTest::newRow("chinese") << "密码九" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("U+F8F5 is GBK byte 0xFF") << QStringLiteral("a") + QChar(0xF8F5) << false;
+    QTest::newRow("U+0000 is byte 0x00") << QString(QChar(0)) << false;
+    QTest::newRow("no GBK form") << QStringLiteral("😀") << false;
+}
+
+void TestStore::cipherCanStorePassword()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, storable);
+    QCOMPARE(cipherCanStore(password), storable);
+    // What it promises: the stored value reads back whatever the random offset was.
+    bool always = true;
+    for (int offset = 0; offset <= 255; ++offset)
+        always = always &&
+                 decipherPassword(encipherPassword(password, "quvistarelmonbe", offset), "quvistarelmonbe") == password;
+    QCOMPARE(always, storable);
 }
 
 void TestStore::cipherDecipherEdges_data()

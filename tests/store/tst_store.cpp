@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -43,7 +45,8 @@ private slots:
     void statementsRunOnSqlite();
     void sqlServerTexts();
     void missingCatalogueIsFailedLogin();
-    void silentServerTimesOut();
+    void sqlServerLoginFails_data();
+    void sqlServerLoginFails();
     void transactions();
     void demoCatalogue();
     void moduleTablesOnSqlite_data();
@@ -495,29 +498,59 @@ void TestStore::missingCatalogueIsFailedLogin()
 {
     test::ProgramDir dir;
     TDMFrm dm;
-    QString error;
     QVERIFY(!test::connectSqlite(&dm, dir.file(QStringLiteral("absent.db"))));
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("absent.db"))));
-    dm.setConnectionString(buildConnectionString(QStringLiteral("topsecret"), QStringLiteral("sa"),
-                                                 QStringLiteral("oa"), QStringLiteral("127.0.0.1,1")));
-    QVERIFY(!dm.open(&error));
-    QVERIFY(!error.contains(QStringLiteral("topsecret")));
 }
 
-void TestStore::silentServerTimesOut()
+namespace {
+
+// Why SQL Server cannot be reached through ODBC on this machine; empty when it can.
+QString odbcMissing()
 {
-    // A server that takes the connection and never answers: the login gives up by itself.
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        return QStringLiteral("Qt's ODBC driver (QODBC) is not installed");
+    QProcess odbcinst;
+    odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+    if (!odbcinst.waitForFinished(10000) || odbcinst.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("odbcinst (unixODBC) cannot be run");
+    if (!odbcinst.readAllStandardOutput().contains("[FreeTDS]"))
+        return QStringLiteral("the FreeTDS driver is not registered with unixODBC (odbcinst -q -d)");
+    return QString();
+}
+
+} // namespace
+
+void TestStore::sqlServerLoginFails_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("nothing listens: refused") << false;
+    QTest::newRow("a server that never answers: the login gives up by itself") << true;
+}
+
+void TestStore::sqlServerLoginFails()
+{
+    const QString missing = odbcMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QFETCH(bool, silent);
+    QTcpServer server;
+    quint16 port = 1;
+    if (silent) {
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        port = server.serverPort();
+    }
     TDMFrm dm;
-    dm.setConnectionString(buildConnectionString(QStringLiteral("pw"), QStringLiteral("sa"), QStringLiteral("oa"),
-                                                 QStringLiteral("127.0.0.1,%1").arg(silent.serverPort())));
+    dm.setConnectionString(buildConnectionString(QStringLiteral("topsecret"), QStringLiteral("sa"),
+                                                 QStringLiteral("oa"), QStringLiteral("127.0.0.1,%1").arg(port)));
     QElapsedTimer t;
     t.start();
     QString error;
     QVERIFY(!dm.open(&error));
+    // The driver was there and the server was tried: not a missing driver's failure.
+    QVERIFY2(error.startsWith(QStringLiteral("connection refused")), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("topsecret")));
     QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(!error.contains(QStringLiteral("pw")));
+    QVERIFY(!dm.connected());
 }
 
 void TestStore::transactions()

@@ -45,7 +45,7 @@ bool TconfigDBFrm::writeSettings()
 {
     IniFile ini(programFile(QStringLiteral("config.ini")));
     if (!m_fields->saveTo(ini)) {
-        showMessage(this, QStringLiteral("错误"), QStringLiteral("保存失败：无法写入") + ini.path(), MsgIcon::Error);
+        showError(this, QStringLiteral("保存失败：无法写入") + ini.path());
         return false;
     }
     showMessage(this, QStringLiteral("消息"), QStringLiteral("保存成功"), MsgIcon::Information);
@@ -64,7 +64,7 @@ void TconfigDBFrm::btnSaveRestartClick()
         return;
     QString error;
     if (!restartProgram(&error))
-        showMessage(this, QStringLiteral("错误"), error, MsgIcon::Error);
+        showError(this, error);
 }
 
 } // namespace quorel

@@ -68,7 +68,7 @@ void TconfigSystemFrm::btnSaveClick()
         return;
     IniFile ini(programFile(QStringLiteral("config.ini")));
     if (!ini.writeString(QStringLiteral("Skin"), QStringLiteral("Skin"), name)) {
-        showMessage(this, QStringLiteral("错误"), QStringLiteral("保存失败：无法写入") + ini.path(), MsgIcon::Error);
+        showError(this, QStringLiteral("保存失败：无法写入") + ini.path());
         return;
     }
     showMessage(this, QStringLiteral("消息"), QStringLiteral("保存成功!"), MsgIcon::Information);

@@ -152,7 +152,7 @@ void TmainFrm::ReLoginClick()
 {
     QString error;
     if (!restartProgram(&error))
-        showMessage(this, QStringLiteral("错误"), error, MsgIcon::Error);
+        showError(this, error);
 }
 
 void TmainFrm::AboutClick()

@@ -82,14 +82,14 @@ void GroupDialogBase::addGroupFromField(const QString &emptyMessage, SqlComponen
                                         const QVariant &parent)
 {
     if (m_enterField->text().isEmpty()) {
-        showMessage(this, kError, emptyMessage, MsgIcon::Error);
+        showError(this, emptyMessage);
         m_enterField->setFocus();
         return;
     }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要添加该栏目吗?")))
         return;
     if (!addGroup(m_dm, idDS, cmd, parent, m_enterField->text())) {
-        showMessage(this, kError, QStringLiteral("添加失败"), MsgIcon::Error);
+        showError(this, QStringLiteral("添加失败"));
         return;
     }
     TShareMess::ShowMess(this, QStringLiteral("添加成功"));
@@ -171,7 +171,7 @@ void TupdateModulenameFrm::mainAction()
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要更新名称吗?")))
         return;
     if (!renameGroup(m_dm, m_id, m_name->text())) {
-        showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
+        showError(this, QStringLiteral("更新失败"));
         return;
     }
     showMessage(this, QStringLiteral("成功"), QStringLiteral("更新成功,请刷新显示"), MsgIcon::Information);
@@ -271,16 +271,16 @@ void TdeleteModuleFrm::mainAction()
         return;
     switch (deleteGroup(m_dm, m_id)) {
     case GroupDeleteResult::HasChildren:
-        showMessage(this, kError, QStringLiteral("有子栏目不能删除数据"), MsgIcon::Error);
+        showError(this, QStringLiteral("有子栏目不能删除数据"));
         return;
     case GroupDeleteResult::HasModules:
-        showMessage(this, kError, QStringLiteral("在子表system_Modules中有相应项目不能删除该栏目"), MsgIcon::Error);
+        showError(this, QStringLiteral("在子表system_Modules中有相应项目不能删除该栏目"));
         return;
     case GroupDeleteResult::DuplicateId:
-        showMessage(this, kError, QStringLiteral("有两个ID相同的栏目，不能删除数据"), MsgIcon::Error);
+        showError(this, QStringLiteral("有两个ID相同的栏目，不能删除数据"));
         return;
     case GroupDeleteResult::Failed:
-        showMessage(this, kError, QStringLiteral("删除失败"), MsgIcon::Error);
+        showError(this, QStringLiteral("删除失败"));
         return;
     case GroupDeleteResult::Deleted:
         break;

@@ -162,26 +162,25 @@ void TnewModuleFrm::cNameChange(const QString &text)
 
 void TnewModuleFrm::saveModule()
 {
-    const QString warn = QStringLiteral("警告");
     if (m_moduleName->text().isEmpty()) {
-        showMessage(this, warn, QStringLiteral("模块名称不能为空！"), MsgIcon::Warning);
+        showWarning(this, QStringLiteral("模块名称不能为空！"));
         m_moduleName->setFocus();
         return;
     }
     if (m_cName->text().isEmpty()) {
-        showMessage(this, warn, QStringLiteral("中文名称不能为空！"), MsgIcon::Warning);
+        showWarning(this, QStringLiteral("中文名称不能为空！"));
         m_cName->setFocus();
         return;
     }
     if (m_group->text().isEmpty()) {
-        showMessage(this, warn, QStringLiteral("所属栏目不能为空！"), MsgIcon::Warning);
+        showWarning(this, QStringLiteral("所属栏目不能为空！"));
         return;
     }
     TDMFrm *dm = m_dm;
     bool checked = false;
     const bool exists = moduleNameExists(dm, m_checkDS, m_moduleName->text(), &checked);
     if (exists) {
-        showMessage(this, warn, QStringLiteral("模块名已经存在！"), MsgIcon::Warning);
+        showWarning(this, QStringLiteral("模块名已经存在！"));
         m_moduleName->setFocus();
         return;
     }
@@ -192,16 +191,14 @@ void TnewModuleFrm::saveModule()
     m.moduleType = m_moduleType->currentIndex() + 1;
     m.groupId = m_groupId;
     if (!checked || !insertModule(dm, m)) {
-        showMessage(this, QStringLiteral("错误"), QStringLiteral("创建模块失败，可能存在相同模块名称的记录"),
-                    MsgIcon::Error);
+        showError(this, QStringLiteral("创建模块失败，可能存在相同模块名称的记录"));
         return;
     }
     const bool unauthenticated = m_authType->currentText() == QStringLiteral("不验证");
     if (!recordAuthentication(dm, m.name, unauthenticated) && unauthenticated)
-        showMessage(this, QStringLiteral("错误"),
-                    QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该"
-                                   "模块的\"验证性质\""),
-                    MsgIcon::Error);
+        showError(this,
+                  QStringLiteral("奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该"
+                                 "模块的\"验证性质\""));
     // The dialog is off screen before the editor is, whether or not the editor opens.
     close();
     if (m_editors)

@@ -28,7 +28,6 @@ namespace quorel {
 
 namespace {
 const QString kConfirm = QStringLiteral("确认");
-const QString kError = QStringLiteral("错误");
 const QString kSuccess = QStringLiteral("成功");
 const QString kAbsolutenessInsertFailed = QStringLiteral(
     "奇怪啊!absolutenessModule表中创建\"不验证模块\"不成功，请确定在system_Modules表中该模块的\"验证性质\"");
@@ -253,7 +252,7 @@ void TopenModuleFrm::DoSearch()
     f.groupId = m_groupId->text();
     f.name = m_name->text();
     if (!searchModules(m_ds, f)) {
-        showMessage(this, kError, QStringLiteral("查找模块失败"), MsgIcon::Error);
+        showError(this, QStringLiteral("查找模块失败"));
         return;
     }
     m_count->setText(QStringLiteral("检索行数为：") + QString::number(m_ds->recordCount()));
@@ -299,7 +298,7 @@ void TopenModuleFrm::btnDeleteClick()
         return;
     TDMFrm *dm = m_dm;
     if (!deleteModuleRow(dm, name)) {
-        showMessage(this, kError, QStringLiteral("删除模块记录失败"), MsgIcon::Error);
+        showError(this, QStringLiteral("删除模块记录失败"));
         return;
     }
     m_ds->close();
@@ -308,7 +307,7 @@ void TopenModuleFrm::btnDeleteClick()
     btnFindClick();
     if (auth == QLatin1String("0")) {
         if (!deleteAbsoluteness(dm, name)) {
-            showMessage(this, kError, QStringLiteral("删除\"不验证\"数据失败"), MsgIcon::Error);
+            showError(this, QStringLiteral("删除\"不验证\"数据失败"));
             return;
         }
         showMessage(this, kSuccess, QStringLiteral("删除\"不验证\"数据成功"), MsgIcon::Information);
@@ -323,14 +322,13 @@ void TopenModuleFrm::btnDeleteClick()
         showMessage(this, kSuccess, QStringLiteral("删除主数据表【成功】，暂不支持删除子表，若存在请手动删除"),
                     MsgIcon::Information);
     else
-        showMessage(this, kError, QStringLiteral("删除主数据表【失败】,暂不支持删除子表，若存在请手动删除"),
-                    MsgIcon::Error);
+        showError(this, QStringLiteral("删除主数据表【失败】,暂不支持删除子表，若存在请手动删除"));
 }
 
 bool TopenModuleFrm::finishUpdate(bool updated)
 {
     if (!updated) {
-        showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
+        showError(this, QStringLiteral("更新失败"));
         return false;
     }
     btnFindClick();
@@ -370,7 +368,7 @@ void TopenModuleFrm::btnUpdateTitleClick()
                     MsgIcon::Information);
         return;
     }
-    showMessage(this, kError, QStringLiteral("删除失败，原数据表删除不成功，请手动删除"), MsgIcon::Error);
+    showError(this, QStringLiteral("删除失败，原数据表删除不成功，请手动删除"));
     dm->RollbackTrans();
 }
 
@@ -416,12 +414,12 @@ void TopenModuleFrm::btnUpdateAuthClick()
         return;
     switch (changeAuthentication(m_dm, m_current->text(), choice == QStringLiteral("验证"))) {
     case AuthChangeResult::UpdateFailed:
-        showMessage(this, kError, QStringLiteral("更新失败"), MsgIcon::Error);
+        showError(this, QStringLiteral("更新失败"));
         return;
     case AuthChangeResult::DeleteFailed:
         return;
     case AuthChangeResult::InsertFailed:
-        showMessage(this, kError, kAbsolutenessInsertFailed, MsgIcon::Error);
+        showError(this, kAbsolutenessInsertFailed);
         return;
     case AuthChangeResult::Changed:
         break;

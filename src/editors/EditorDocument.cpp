@@ -13,8 +13,7 @@ bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &
     case LoadStatus::Loaded:
         return true;
     case LoadStatus::NotFound:
-        showMessage(editor, QStringLiteral("错误"), QStringLiteral("数据库中找不到本模块的定义，窗体即将关闭!"),
-                    MsgIcon::Error);
+        showError(editor, QStringLiteral("数据库中找不到本模块的定义，窗体即将关闭!"));
         return false;
     case LoadStatus::BadDocument:
         showMessage(
@@ -23,7 +22,7 @@ bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &
             MsgIcon::Error);
         return false;
     case LoadStatus::QueryFailed:
-        showMessage(editor, QStringLiteral("错误"), QStringLiteral("读取模块定义失败，窗体即将关闭!"), MsgIcon::Error);
+        showError(editor, QStringLiteral("读取模块定义失败，窗体即将关闭!"));
         return false;
     }
     return false;
@@ -37,7 +36,7 @@ QString editorCaption(const QString &prefix, const EditedModule &module)
 bool saveModuleDocument(QWidget *editor, EditedModule &module)
 {
     if (!saveModuleConfiguration(DMFrm(), module)) {
-        showMessage(editor, QStringLiteral("错误"), QStringLiteral("配置信息保存失败!"), MsgIcon::Error);
+        showError(editor, QStringLiteral("配置信息保存失败!"));
         return false;
     }
     showMessage(editor, QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgIcon::Information);

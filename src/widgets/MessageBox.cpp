@@ -72,4 +72,14 @@ bool askYesNo(QWidget *parent, const QString &caption, const QString &text)
     return showMessage(parent, caption, text, MsgIcon::Question, MsgYes | MsgNo, MsgNo) == MsgYes;
 }
 
+void showError(QWidget *parent, const QString &text)
+{
+    showMessage(parent, QStringLiteral("错误"), text, MsgIcon::Error);
+}
+
+void showWarning(QWidget *parent, const QString &text)
+{
+    showMessage(parent, QStringLiteral("警告"), text, MsgIcon::Warning);
+}
+
 } // namespace quorel

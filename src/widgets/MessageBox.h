@@ -28,6 +28,11 @@ MsgButton showMessage(QWidget *parent, const QString &caption, const QString &te
 // A Yes/No question with No as the default; true on Yes.
 bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
 
+// The two kinds whose caption and icon always go together: a failed operation ("错误") and
+// refused input ("警告").
+void showError(QWidget *parent, const QString &text);
+void showWarning(QWidget *parent, const QString &text);
+
 using MessageResponder = std::function<MsgButton(const MessageRequest &)>;
 // Replaces the real boxes (tests); an empty responder restores them.
 void setMessageResponder(MessageResponder responder);

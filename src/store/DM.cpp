@@ -150,6 +150,17 @@ void TDMFrm::RollbackTrans()
     m_inTransaction = false;
 }
 
+bool TDMFrm::runInTransaction(const std::function<bool()> &work)
+{
+    if (m_inTransaction || !BeginTrans())
+        return false;
+    if (!work() || !CommitTrans()) {
+        RollbackTrans();
+        return false;
+    }
+    return true;
+}
+
 bool TDMFrm::tableExists(const QString &name, bool *ok)
 {
     if (hasLoneSurrogate(name)) {

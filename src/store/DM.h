@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 
+#include <functional>
+
 namespace quorel {
 
 // The shared data module: the one connection and the commands and datasets every window reuses.
@@ -30,6 +32,10 @@ public:
     bool CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return m_inTransaction; }
+    // Runs `work` between BeginTrans and CommitTrans and rolls back when it returns false or the
+    // commit fails. While a transaction is already open it is refused (false, `work` not run):
+    // a change of several rows never mixes with one already under way.
+    bool runInTransaction(const std::function<bool()> &work);
 
     // Whether a user table of that name (blanks trimmed) exists.
     bool tableExists(const QString &name, bool *ok = nullptr);

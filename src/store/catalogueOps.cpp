@@ -51,21 +51,6 @@ void addItems(TDMFrm *dm, const QString &statement, int parentId, QVector<GroupN
     }
 }
 
-bool runInTransaction(TDMFrm *dm, const std::function<bool()> &work)
-{
-    if (!dm->BeginTrans())
-        return false;
-    if (!work()) {
-        dm->RollbackTrans();
-        return false;
-    }
-    if (!dm->CommitTrans()) {
-        dm->RollbackTrans();
-        return false;
-    }
-    return true;
-}
-
 bool exec(SqlComponent *c, const char *statement, std::initializer_list<std::pair<const char *, QVariant>> params)
 {
     c->close();
@@ -117,7 +102,7 @@ std::optional<int> newGroupId(SqlComponent *ds)
 
 bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent, const QString &title)
 {
-    return runInTransaction(dm, [&] {
+    return dm->runInTransaction([&] {
         const std::optional<int> id = newGroupId(idDS);
         if (!id)
             return false;
@@ -130,6 +115,13 @@ bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, const QVariant 
     });
 }
 
+bool addGroup(TDMFrm *dm, const QVariant &parent, const QString &title)
+{
+    SqlComponent idDS(dm, QStringLiteral("groupIdDS"));
+    SqlComponent cmd(dm, QStringLiteral("groupInsertCMD"));
+    return addGroup(dm, &idDS, &cmd, parent, title);
+}
+
 bool renameGroup(TDMFrm *dm, const QString &id, const QString &title)
 {
     return exec(dm->UpdateModulecmd, sql::renameGroup, {{"a", title.trimmed()}, {"b", id.trimmed()}});
@@ -137,20 +129,20 @@ bool renameGroup(TDMFrm *dm, const QString &id, const QString &title)
 
 GroupShowState readGroupShow(TDMFrm *dm, const QString &id, QString *state)
 {
-    SqlComponent *ds = dm->ShareDS;
-    const std::optional<int> rows = rowsOf(ds, sql::groupShow, "a", id.trimmed());
+    SqlComponent ds(dm, QStringLiteral("groupShowDS"));
+    const std::optional<int> rows = rowsOf(&ds, sql::groupShow, "a", id.trimmed());
     if (!rows || *rows == 0)
         return GroupShowState::Missing;
     if (*rows > 1)
         return GroupShowState::Duplicated;
-    const QString show = ds->value(0).toString();
+    const QString show = ds.value(0).toString();
     *state = show.isEmpty() ? QStringLiteral("显示") : show;
     return GroupShowState::Found;
 }
 
 bool setGroupShow(TDMFrm *dm, const QString &id, bool show)
 {
-    return runInTransaction(dm, [&] {
+    return dm->runInTransaction([&] {
         return exec(dm->shareQuery, sql::updateGroupShow,
                     {{"a", show ? QString(QLatin1String("")) : QStringLiteral("隐藏")}, {"b", id.trimmed()}});
     });
@@ -159,23 +151,24 @@ bool setGroupShow(TDMFrm *dm, const QString &id, bool show)
 GroupDeleteResult deleteGroup(TDMFrm *dm, const QString &id)
 {
     const QString key = id.trimmed();
-    std::optional<int> rows = rowsOf(dm->ShareDS, sql::childGroups, "a", key);
+    SqlComponent ds(dm, QStringLiteral("groupCheckDS"));
+    std::optional<int> rows = rowsOf(&ds, sql::childGroups, "a", key);
     if (!rows)
         return GroupDeleteResult::Failed;
     if (*rows > 0)
         return GroupDeleteResult::HasChildren;
-    rows = rowsOf(dm->ShareDS, sql::modulesOfGroup, "B", key);
+    rows = rowsOf(&ds, sql::modulesOfGroup, "B", key);
     if (!rows)
         return GroupDeleteResult::Failed;
     if (*rows > 0)
         return GroupDeleteResult::HasModules;
-    rows = rowsOf(dm->ShareDS, sql::groupById, "c", key);
+    rows = rowsOf(&ds, sql::groupById, "c", key);
     if (!rows)
         return GroupDeleteResult::Failed;
     if (*rows >= 2)
         return GroupDeleteResult::DuplicateId;
-    dm->ShareDS->close();
-    const bool ok = runInTransaction(dm, [&] { return exec(dm->ShareCMD, sql::deleteGroup, {{"d", key}}); });
+    ds.close();
+    const bool ok = dm->runInTransaction([&] { return exec(dm->ShareCMD, sql::deleteGroup, {{"d", key}}); });
     return ok ? GroupDeleteResult::Deleted : GroupDeleteResult::Failed;
 }
 
@@ -191,7 +184,7 @@ ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m)
 {
     if (isCatalogueTableName(m.name))
         return ModuleChangeResult::CatalogueTableName;
-    const bool ok = runInTransaction(dm, [&] {
+    const bool ok = dm->runInTransaction([&] {
         return exec(dm->CmdCreateModule, sql::insertModule,
                     {{"name", m.name},
                      {"Title", m.title},
@@ -210,7 +203,7 @@ bool insertModule(TDMFrm *dm, const NewModule &m)
 
 bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated)
 {
-    return runInTransaction(dm, [&] {
+    return dm->runInTransaction([&] {
         return exec(dm->ShareCMD, unauthenticated ? sql::insertAbsoluteness : sql::deleteAbsolutenessOnChange,
                     {{"a", name.trimmed()}});
     });
@@ -276,22 +269,18 @@ bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId)
 
 AuthChangeResult changeAuthentication(TDMFrm *dm, const QString &name, bool authenticated)
 {
-    if (!dm->BeginTrans())
-        return AuthChangeResult::UpdateFailed;
-    if (!exec(dm->UpdateModulecmd, sql::updateAuthType, {{"a", authenticated ? 1 : 0}, {"b", name.trimmed()}})) {
-        dm->RollbackTrans();
-        return AuthChangeResult::UpdateFailed;
-    }
-    if (!exec(dm->ShareCMD, authenticated ? sql::deleteAbsolutenessOnChange : sql::insertAbsoluteness,
-              {{"a", name.trimmed()}})) {
-        dm->RollbackTrans();
-        return authenticated ? AuthChangeResult::DeleteFailed : AuthChangeResult::InsertFailed;
-    }
-    if (!dm->CommitTrans()) {
-        dm->RollbackTrans();
-        return AuthChangeResult::UpdateFailed;
-    }
-    return AuthChangeResult::Changed;
+    AuthChangeResult failure = AuthChangeResult::UpdateFailed;
+    const bool changed = dm->runInTransaction([&] {
+        if (!exec(dm->UpdateModulecmd, sql::updateAuthType, {{"a", authenticated ? 1 : 0}, {"b", name.trimmed()}}))
+            return false;
+        if (!exec(dm->ShareCMD, authenticated ? sql::deleteAbsolutenessOnChange : sql::insertAbsoluteness,
+                  {{"a", name.trimmed()}})) {
+            failure = authenticated ? AuthChangeResult::DeleteFailed : AuthChangeResult::InsertFailed;
+            return false;
+        }
+        return true;
+    });
+    return changed ? AuthChangeResult::Changed : failure;
 }
 
 bool dropTable(TDMFrm *dm, const QString &name)

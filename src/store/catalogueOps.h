@@ -31,6 +31,8 @@ std::optional<int> newGroupId(SqlComponent *ds);
 // Inserts a group in a transaction of its own; the id is allocated inside it.
 // `parent` goes into the statement as given: the text "0" for a top-level group, the id for a child.
 bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent, const QString &title);
+// The same with queries of its own, leaving every shared dataset as it was.
+bool addGroup(TDMFrm *dm, const QVariant &parent, const QString &title);
 bool renameGroup(TDMFrm *dm, const QString &id, const QString &title);
 
 enum class GroupShowState { Missing, Duplicated, Found };

@@ -48,6 +48,9 @@ private slots:
     void sqlServerLoginFails_data();
     void sqlServerLoginFails();
     void transactions();
+    void oneTransactionHelper_data();
+    void oneTransactionHelper();
+    void storeOperationsLeaveSharedDatasets();
     void demoCatalogue();
     void moduleTablesOnSqlite_data();
     void moduleTablesOnSqlite();
@@ -571,6 +574,80 @@ void TestStore::transactions()
     QVERIFY(dm.ShareCMD->execute());
     QVERIFY(dm.CommitTrans());
     QCOMPARE(test::queryRows(&dm, QStringLiteral("select moduleName from absolutenessModule")), QStringList{"X"});
+}
+
+void TestStore::oneTransactionHelper_data()
+{
+    QTest::addColumn<bool>("alreadyOpen");
+    QTest::addColumn<bool>("workSucceeds");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<bool>("workRan");
+    QTest::newRow("work succeeds: committed") << false << true << true << true;
+    QTest::newRow("work fails: its rows rolled back") << false << false << false << true;
+    QTest::newRow("a transaction already open: refused, work not run") << true << true << false << false;
+}
+
+void TestStore::oneTransactionHelper()
+{
+    QFETCH(bool, alreadyOpen);
+    QFETCH(bool, workSucceeds);
+    QFETCH(bool, done);
+    QFETCH(bool, workRan);
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue()));
+    if (alreadyOpen)
+        QVERIFY(dm.BeginTrans());
+    bool ran = false;
+    QCOMPARE(dm.runInTransaction([&] {
+        ran = true;
+        dm.ShareCMD->setCommandText(QString::fromUtf8(sql::insertAbsoluteness));
+        dm.ShareCMD->setParam(QStringLiteral("a"), QStringLiteral("X"));
+        return dm.ShareCMD->execute() && workSucceeds;
+    }),
+             done);
+    QCOMPARE(ran, workRan);
+    QCOMPARE(dm.InTransaction(), alreadyOpen);
+    dm.RollbackTrans();
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select moduleName from absolutenessModule")),
+             done ? QStringList{"X"} : QStringList());
+
+    // The catalogue's changes of several rows go through it: none starts inside another.
+    if (alreadyOpen) {
+        QVERIFY(dm.BeginTrans());
+        QVERIFY(!addGroup(&dm, 0, QStringLiteral("组")));
+        QCOMPARE(changeAuthentication(&dm, QStringLiteral("M"), false), AuthChangeResult::UpdateFailed);
+        QVERIFY(dm.InTransaction());
+        dm.RollbackTrans();
+    }
+}
+
+void TestStore::storeOperationsLeaveSharedDatasets()
+{
+    // A window's grid may show any shared dataset; store operations read through their own.
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("c.db"), true)));
+    const QList<SqlComponent *> shared = {dm.ModulesDS,   dm.DeptDS,  dm.RoleByDeptDS, dm.EmpByJobDS,
+                                          dm.EmpByNameDS, dm.ShareDS, dm.ShareDS2,     dm.ShareDS3};
+    for (SqlComponent *c : shared) {
+        c->setCommandText(QStringLiteral("select DeptName from HR_Dept order by DeptName"));
+        QVERIFY(c->open());
+        c->next();
+    }
+    const int depts = shared.first()->recordCount();
+    QString state;
+    QCOMPARE(readGroupShow(&dm, QStringLiteral("8"), &state), GroupShowState::Found);
+    QCOMPARE(state, QStringLiteral("隐藏"));
+    QCOMPARE(deleteGroup(&dm, QStringLiteral("8")), GroupDeleteResult::HasChildren);
+    QCOMPARE(deleteGroup(&dm, QStringLiteral("10")), GroupDeleteResult::Deleted);
+    QVERIFY(addGroup(&dm, 0, QStringLiteral("新栏目")));
+    for (SqlComponent *c : shared) {
+        QVERIFY2(c->isOpen() && c->recordCount() == depts && c->currentRow() == 1, qPrintable(c->objectName()));
+        QCOMPARE(c->commandText(), QStringLiteral("select DeptName from HR_Dept order by DeptName"));
+    }
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select id, title from system_ModuleGroup where title = '新栏目'")),
+             QStringList{QStringLiteral("10|新栏目")});
 }
 
 void TestStore::demoCatalogue()

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "ServerFields.h"
 #include "appcontrol.h"
+#include "cipher.h"
 #include "formkit.h"
 #include "paths.h"
 
@@ -43,6 +44,12 @@ TconfigDBFrm::TconfigDBFrm(QWidget *parent)
 
 bool TconfigDBFrm::writeSettings()
 {
+    // The cipher cannot give some bytes back; such a password would be stored wrong.
+    if (!cipherCanStore(m_fields->edtPassword->text())) {
+        showWarning(this, QStringLiteral("密码中有不能保存的字符，请换一个密码"));
+        m_fields->edtPassword->setFocus();
+        return false;
+    }
     IniFile ini(programFile(QStringLiteral("config.ini")));
     if (!m_fields->saveTo(ini)) {
         showError(this, QStringLiteral("保存失败：无法写入") + ini.path());

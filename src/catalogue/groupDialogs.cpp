@@ -78,8 +78,7 @@ void GroupDialogBase::addButtons(const QString &mainCaption, void (GroupDialogBa
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
 }
 
-void GroupDialogBase::addGroupFromField(const QString &emptyMessage, SqlComponent *idDS, SqlComponent *cmd,
-                                        const QVariant &parent)
+void GroupDialogBase::addGroupFromField(const QString &emptyMessage, const QVariant &parent)
 {
     if (m_enterField->text().isEmpty()) {
         showError(this, emptyMessage);
@@ -88,7 +87,7 @@ void GroupDialogBase::addGroupFromField(const QString &emptyMessage, SqlComponen
     }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要添加该栏目吗?")))
         return;
-    if (!addGroup(m_dm, idDS, cmd, parent, m_enterField->text())) {
+    if (!addGroup(m_dm, parent, m_enterField->text())) {
         showError(this, QStringLiteral("添加失败"));
         return;
     }
@@ -123,7 +122,7 @@ TaddModuleRootFrm::TaddModuleRootFrm(TDMFrm *dm, QWidget *parent, Reload reload)
 
 void TaddModuleRootFrm::mainAction()
 {
-    addGroupFromField(QStringLiteral("栏目名不能为空"), m_dm->ShareDS, m_dm->ShareCMD, QStringLiteral("0"));
+    addGroupFromField(QStringLiteral("栏目名不能为空"), QStringLiteral("0"));
 }
 
 // ---- add a child group
@@ -141,10 +140,7 @@ TaddModulesBoxfrm::TaddModulesBoxfrm(TDMFrm *dm, QWidget *parent, const QString 
 
 void TaddModulesBoxfrm::mainAction()
 {
-    // The child dialog allocates and inserts through components of its own.
-    SqlComponent idDS(m_dm, QStringLiteral("ADODataSet1"));
-    SqlComponent cmd(m_dm, QStringLiteral("ADOCommand1"));
-    addGroupFromField(QStringLiteral("子栏目名不能为空"), &idDS, &cmd, m_parentId.trimmed().toInt());
+    addGroupFromField(QStringLiteral("子栏目名不能为空"), m_parentId.trimmed().toInt());
 }
 
 // ---- rename

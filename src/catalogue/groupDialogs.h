@@ -35,7 +35,7 @@ protected:
     void reloadTree();
     void reloadAndClose();
     // The two add dialogs: check the name field, ask, insert, notice, then ready for the next one.
-    void addGroupFromField(const QString &emptyMessage, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent);
+    void addGroupFromField(const QString &emptyMessage, const QVariant &parent);
 
 public:
     void runMain() { mainAction(); }

@@ -9,6 +9,7 @@
 #include "codes.h"
 #include "editors/ModuleEditors.h"
 #include "formkit.h"
+#include "schema.h"
 #include "selectModuleGroup.h"
 
 #include <QCheckBox>
@@ -23,6 +24,11 @@
 #include <QVBoxLayout>
 
 namespace quorel {
+
+QString catalogueTableNameMessage(const QString &name)
+{
+    return QStringLiteral("模块名称\"%1\"是系统表的名称，不能使用！").arg(name.trimmed());
+}
 
 TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     : QDialog(parent)
@@ -177,6 +183,11 @@ void TnewModuleFrm::saveModule()
         return;
     }
     TDMFrm *dm = m_dm;
+    if (isCatalogueTableName(m_moduleName->text())) {
+        showWarning(this, catalogueTableNameMessage(m_moduleName->text()));
+        m_moduleName->setFocus();
+        return;
+    }
     bool checked = false;
     const bool exists = moduleNameExists(dm, m_checkDS, m_moduleName->text(), &checked);
     if (exists) {
@@ -190,7 +201,12 @@ void TnewModuleFrm::saveModule()
     m.authType = m_authType->currentIndex();
     m.moduleType = m_moduleType->currentIndex() + 1;
     m.groupId = m_groupId;
-    if (!checked || !insertModule(dm, m)) {
+    const ModuleChangeResult created = checked ? createModule(dm, m) : ModuleChangeResult::Failed;
+    if (created == ModuleChangeResult::CatalogueTableName) {
+        showWarning(this, catalogueTableNameMessage(m.name));
+        return;
+    }
+    if (created != ModuleChangeResult::Done) {
         showError(this, QStringLiteral("创建模块失败，可能存在相同模块名称的记录"));
         return;
     }

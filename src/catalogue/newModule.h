@@ -8,6 +8,10 @@ class QLineEdit;
 
 namespace quorel {
 
+// Refusal of a module name that is one of the catalogue's own tables: deleting the module with its
+// table would drop that table.
+QString catalogueTableNameMessage(const QString &name);
+
 class ModuleEditors;
 class SqlComponent;
 class TDMFrm;

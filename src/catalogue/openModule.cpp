@@ -9,6 +9,8 @@
 #include "codes.h"
 #include "editors/ModuleEditors.h"
 #include "formkit.h"
+#include "newModule.h"
+#include "schema.h"
 #include "selectModuleGroup.h"
 
 #include <QCheckBox>
@@ -346,13 +348,22 @@ void TopenModuleFrm::btnUpdateTitleClick()
         return;
     }
     const QString title = m_title->text().trimmed();
+    const bool rename = m_renameToo->isChecked();
+    const QString newName = proposedIdentifier(title);
+    if (rename && isCatalogueTableName(newName)) {
+        showWarning(this, catalogueTableNameMessage(newName));
+        return;
+    }
     if (hasRows() &&
         !askYesNo(this, kConfirm, QStringLiteral("确定要更新当前模块名为\"") + title + QStringLiteral("\"吗?")))
         return;
-    const bool rename = m_renameToo->isChecked();
-    const QString newName = proposedIdentifier(title);
     TDMFrm *dm = m_dm;
-    if (!finishUpdate(updateModuleTitle(dm, oldName, title, rename ? &newName : nullptr)))
+    const ModuleChangeResult changed = changeModuleTitle(dm, oldName, title, rename ? &newName : nullptr);
+    if (changed == ModuleChangeResult::CatalogueTableName) {
+        showWarning(this, catalogueTableNameMessage(newName));
+        return;
+    }
+    if (!finishUpdate(changed == ModuleChangeResult::Done))
         return;
     if (!rename || !askYesNo(this, kConfirm, QStringLiteral("确定要删除所选模块的数据表吗?")))
         return;
@@ -360,16 +371,12 @@ void TopenModuleFrm::btnUpdateTitleClick()
         showMessage(this, QStringLiteral("提示"), QStringLiteral("没有表可删除"), MsgIcon::Information);
         return;
     }
-    // Dropped only when it cannot mix with a change already under way on the connection.
-    if (dm->InTransaction())
-        return;
-    if (dm->BeginTrans() && dropTable(dm, oldName) && dm->CommitTrans()) {
+    if (dm->runInTransaction([&] { return dropTable(dm, oldName); })) {
         showMessage(this, kSuccess, QStringLiteral("删除原数据表") + oldName + QStringLiteral("成功"),
                     MsgIcon::Information);
         return;
     }
     showError(this, QStringLiteral("删除失败，原数据表删除不成功，请手动删除"));
-    dm->RollbackTrans();
 }
 
 void TopenModuleFrm::bscrupdateClick(bool checked)

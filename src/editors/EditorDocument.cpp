@@ -33,10 +33,11 @@ QString editorCaption(const QString &prefix, const EditedModule &module)
     return prefix + module.name + u':' + module.title;
 }
 
-bool saveModuleDocument(QWidget *editor, EditedModule &module)
+bool saveModuleDocument(QWidget *editor, TDMFrm *dm, EditedModule &module)
 {
-    if (!saveModuleConfiguration(DMFrm(), module)) {
-        showError(editor, QStringLiteral("配置信息保存失败!"));
+    const QString problem = documentSavingProblem(module.doc);
+    if (!problem.isEmpty() || !saveModuleConfiguration(dm, module)) {
+        showError(editor, QStringLiteral("配置信息保存失败!") + (problem.isEmpty() ? QString() : u'：' + problem));
         return false;
     }
     showMessage(editor, QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgIcon::Information);

@@ -302,6 +302,11 @@ LoadStatus loadModuleForEditing(SqlComponent *moduleDS, const QString &name, int
     return LoadStatus::Loaded;
 }
 
+QString documentSavingProblem(const QDomDocument &doc)
+{
+    return savingProblem(doc);
+}
+
 bool saveModuleConfiguration(TDMFrm *dm, const EditedModule &module, QString *error)
 {
     const QString problem = savingProblem(module.doc);

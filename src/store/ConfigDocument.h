@@ -76,5 +76,8 @@ LoadStatus loadModuleForEditing(SqlComponent *moduleDS, const QString &name, int
 // deeper than kMaxDocumentDepth) is not written; the error then is kUnsafeTextMessage or names
 // the depth.
 bool saveModuleConfiguration(TDMFrm *dm, const EditedModule &module, QString *error = nullptr);
+// Why a document could not be written and loaded again (kUnsafeTextMessage, or the nesting); empty
+// when it can.
+QString documentSavingProblem(const QDomDocument &doc);
 
 } // namespace quorel

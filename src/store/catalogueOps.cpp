@@ -100,26 +100,21 @@ std::optional<int> newGroupId(SqlComponent *ds)
     return id + 1;
 }
 
-bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent, const QString &title)
+bool addGroup(TDMFrm *dm, const QVariant &parent, const QString &title)
 {
+    SqlComponent idDS(dm, QStringLiteral("groupIdDS"));
+    SqlComponent cmd(dm, QStringLiteral("groupInsertCMD"));
     return dm->runInTransaction([&] {
-        const std::optional<int> id = newGroupId(idDS);
+        const std::optional<int> id = newGroupId(&idDS);
         if (!id)
             return false;
-        return exec(cmd, sql::insertGroup,
+        return exec(&cmd, sql::insertGroup,
                     {{"a", *id},
                      {"b", parent},
                      {"c", title.trimmed()},
                      {"d", QStringLiteral("60000")},
                      {"e", QString(QLatin1String(""))}});
     });
-}
-
-bool addGroup(TDMFrm *dm, const QVariant &parent, const QString &title)
-{
-    SqlComponent idDS(dm, QStringLiteral("groupIdDS"));
-    SqlComponent cmd(dm, QStringLiteral("groupInsertCMD"));
-    return addGroup(dm, &idDS, &cmd, parent, title);
 }
 
 bool renameGroup(TDMFrm *dm, const QString &id, const QString &title)
@@ -196,11 +191,6 @@ ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m)
     return ok ? ModuleChangeResult::Done : ModuleChangeResult::Failed;
 }
 
-bool insertModule(TDMFrm *dm, const NewModule &m)
-{
-    return createModule(dm, m) == ModuleChangeResult::Done;
-}
-
 bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated)
 {
     return dm->runInTransaction([&] {
@@ -255,11 +245,6 @@ ModuleChangeResult changeModuleTitle(TDMFrm *dm, const QString &oldName, const Q
         newName ? exec(dm->UpdateModulecmd, sql::updateTitleAndName, {{"a", title}, {"b", *newName}, {"c", oldName}})
                 : exec(dm->UpdateModulecmd, sql::updateTitle, {{"a", title}, {"c", oldName}});
     return ok ? ModuleChangeResult::Done : ModuleChangeResult::Failed;
-}
-
-bool updateModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName)
-{
-    return changeModuleTitle(dm, oldName, title, newName) == ModuleChangeResult::Done;
 }
 
 bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId)

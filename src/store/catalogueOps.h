@@ -28,10 +28,9 @@ QVector<GroupNode> loadGroupTree(TDMFrm *dm, const QString &filter, int parentId
 // MAX(id) + 1 through `ds`; 1 when there is no group yet; nothing when the query fails.
 std::optional<int> newGroupId(SqlComponent *ds);
 
-// Inserts a group in a transaction of its own; the id is allocated inside it.
-// `parent` goes into the statement as given: the text "0" for a top-level group, the id for a child.
-bool addGroup(TDMFrm *dm, SqlComponent *idDS, SqlComponent *cmd, const QVariant &parent, const QString &title);
-// The same with queries of its own, leaving every shared dataset as it was.
+// Inserts a group in a transaction of its own, with queries of its own; the id is allocated inside
+// it. `parent` goes into the statement as given: the text "0" for a top-level group, the id for a
+// child.
 bool addGroup(TDMFrm *dm, const QVariant &parent, const QString &title);
 bool renameGroup(TDMFrm *dm, const QString &id, const QString &title);
 
@@ -64,8 +63,6 @@ struct NewModule
 };
 // The catalogue row, in a transaction of its own.
 ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m);
-// createModule, telling only whether the row was made.
-bool insertModule(TDMFrm *dm, const NewModule &m);
 // The absolutenessModule row for an authentication code (inserted for 0, removed otherwise), in
 // a transaction of its own. `name` is trimmed.
 bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated);
@@ -86,8 +83,6 @@ bool deleteModuleRow(TDMFrm *dm, const QString &name);
 bool deleteAbsoluteness(TDMFrm *dm, const QString &name);
 // The title, and the name too when `newName` is given.
 ModuleChangeResult changeModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName);
-// changeModuleTitle, telling only whether the row changed.
-bool updateModuleTitle(TDMFrm *dm, const QString &oldName, const QString &title, const QString *newName);
 bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId);
 
 enum class AuthChangeResult { Changed, UpdateFailed, DeleteFailed, InsertFailed };

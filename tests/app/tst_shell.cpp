@@ -530,6 +530,14 @@ void TestShell::connectionSettingsSave()
     QTest::keyRelease(dlg->fields()->edtUserName, Qt::Key_S, Qt::ControlModifier);
     VERIFY_MESSAGES(boxes);
     QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Password")).size(), 2);
+    // A password the cipher cannot give back is refused and nothing is written.
+    dlg->fields()->edtPassword->setText(QStringLiteral("pw") + QChar(0xF8F5));
+    dlg->fields()->edtIP->setText(QStringLiteral("other"));
+    boxes.expect(QStringLiteral("警告"), QStringLiteral("密码中有不能保存的字符，请换一个密码"), MsgOk,
+                 MsgIcon::Warning);
+    dlg->btnSaveClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(ini.readString(QStringLiteral("DB"), QStringLiteral("Host")), QStringLiteral("db1,1433"));
 }
 
 void TestShell::skinSettings()

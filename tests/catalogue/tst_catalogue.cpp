@@ -412,6 +412,11 @@ void TestCatalogue::newModuleChecks_data()
                               << "t" << false << "所属栏目不能为空！";
     QTest::newRow("existing name") << "OLD"
                                    << "t" << true << "模块名已经存在！";
+    QTest::newRow("a catalogue table, any case")
+        << "SYSTEM_modulegroup"
+        << "t" << true << "模块名称\"SYSTEM_modulegroup\"是系统表的名称，不能使用！";
+    QTest::newRow("a human-resources table") << " HR_Employee "
+                                             << "t" << true << "模块名称\"HR_Employee\"是系统表的名称，不能使用！";
 }
 
 void TestCatalogue::newModuleChecks()
@@ -698,6 +703,14 @@ void TestCatalogue::changeTitle()
     VERIFY_MESSAGES(boxes);
     QCOMPARE(rows(QStringLiteral("select name, Title from system_Modules")), QStringList{"CCSQ|出差申请"});
     QVERIFY(!DMFrm()->tableExists(QStringLiteral("OLD")));
+    // A title whose name would be a catalogue table is refused before anything is asked or changed.
+    dlg->edtTitle()->setText(QStringLiteral("absolutenessModule"));
+    boxes.expect(kWarn, QStringLiteral("模块名称\"ABSOLUTENESSMODULE\"是系统表的名称，不能使用！"), MsgOk,
+                 MsgIcon::Warning);
+    dlg->btnUpdateTitleClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select name, Title from system_Modules")), QStringList{"CCSQ|出差申请"});
+    QVERIFY(DMFrm()->tableExists(QStringLiteral("absolutenessModule")));
     dlg->bscrupdate()->setChecked(false);
 }
 

@@ -23,18 +23,24 @@ void TestEditorDocument::openAndSaveTellTheUser()
                                     "'<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>', 1)"))
                 .isEmpty());
     SqlComponent moduleDS(&dm, QStringLiteral("moduleDS"));
-    setDMFrm(&dm);
     test::MessageRecorder boxes;
     EditedModule m;
     QVERIFY(openModuleDocument(nullptr, &moduleDS, QStringLiteral("M1"), 1, m));
     boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgOk, MsgIcon::Information);
-    QVERIFY(saveModuleDocument(nullptr, m));
+    QVERIFY(saveModuleDocument(nullptr, &dm, m));
+    // A value that could not be read back is refused with the reason, and nothing is written.
+    const QString before = test::queryRows(&dm, QStringLiteral("select Configuration from system_Modules")).value(0);
+    m.root.appendChild(m.doc.createElement(QStringLiteral("bad")))
+        .appendChild(m.doc.createTextNode(QStringLiteral("a\x01b")));
+    boxes.expect(QStringLiteral("错误"), QStringLiteral("配置信息保存失败!：内容含有不能保存的字符"), MsgOk,
+                 MsgIcon::Error);
+    QVERIFY(!saveModuleDocument(nullptr, &dm, m));
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select Configuration from system_Modules")).value(0), before);
     boxes.expect(QStringLiteral("错误"), QStringLiteral("数据库中找不到本模块的定义，窗体即将关闭!"), MsgOk,
                  MsgIcon::Error);
     EditedModule missing;
     QVERIFY(!openModuleDocument(nullptr, &moduleDS, QStringLiteral("NOPE"), 1, missing));
     VERIFY_MESSAGES(boxes);
-    setDMFrm(nullptr);
 }
 
 QTEST_MAIN(TestEditorDocument)

@@ -803,9 +803,9 @@ void TestStore::loneSurrogatesRunNothing()
         m.name = name;
         m.title = title;
         m.groupId = QStringLiteral("1");
-        done = insertModule(&dm, m);
+        done = createModule(&dm, m) == ModuleChangeResult::Done;
     } else if (operation == QLatin1String("rename")) {
-        done = updateModuleTitle(&dm, QStringLiteral("CCSQ"), title, &name);
+        done = changeModuleTitle(&dm, QStringLiteral("CCSQ"), title, &name) == ModuleChangeResult::Done;
     } else if (operation == QLatin1String("drop")) {
         done = dropTable(&dm, name);
     } else if (operation == QLatin1String("exists")) {

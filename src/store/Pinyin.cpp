@@ -7,19 +7,39 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace quorel {
 
 namespace {
 
-unsigned short pairKey(unsigned char a, unsigned char b)
-{
-    return static_cast<unsigned short>((a << 8) | b);
-}
-
-bool isAsciiAlnum(unsigned char c)
+constexpr bool isAsciiAlnum(unsigned char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// What a single byte adds: ASCII letters lowered, digits; 0 for nothing.
+constexpr std::array<char, 256> kSingleByte = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        if (isAsciiAlnum(static_cast<unsigned char>(c)))
+            t[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return t;
+}();
+
+// The character table as first letters (0 for none), with a column for trail byte 0xFF so that
+// no pair needs a bound check.
+const char *initialLetters()
+{
+    static const std::array<char, 126 * 192> letters = [] {
+        std::array<char, 126 * 192> t{};
+        for (int lead = 0; lead < 126; ++lead)
+            for (int trail = 0; trail < 191; ++trail)
+                if (const int syllable = pinyin::kCharTable[lead * 191 + trail])
+                    t[lead * 192 + trail] = pinyin::kSyllables[syllable][0];
+        return t;
+    }();
+    return letters.data();
 }
 
 // Numbered symbols of GBK row 0xA2.
@@ -49,12 +69,29 @@ const char *greekLetter(unsigned char trail)
     return "";
 }
 
-bool startsAt(const QByteArray &text, qsizetype pos, const QByteArray &phrase)
+// Keys of the trie's nodes: the parent's id, whether the step is a pair of bytes or a last
+// single byte, and the bytes. Never 0.
+std::uint64_t pairKey(int parent, unsigned char a, unsigned char b)
 {
-    return pos + phrase.size() <= text.size() && std::equal(phrase.begin(), phrase.end(), text.begin() + pos);
+    return (static_cast<std::uint64_t>(parent) << 18) | (1u << 16) | (a << 8) | b;
+}
+
+std::uint64_t leafKey(int parent, unsigned char a)
+{
+    return (static_cast<std::uint64_t>(parent) << 18) | (2u << 16) | a;
+}
+
+std::size_t slotOf(std::uint64_t key, int shift)
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
 } // namespace
+
+PhraseList::PhraseList()
+{
+    clear();
+}
 
 void PhraseList::append(const QString &phrase, const QString &readings)
 {
@@ -68,44 +105,104 @@ void PhraseList::append(const QString &phrase, const QString &readings)
     const int index = static_cast<int>(m_phrases.size());
     m_phrases.append(bytes);
     m_initials.append(initials);
-    if (bytes.size() >= 2)
-        m_byPair[pairKey(bytes[0], bytes[1])].append(index);
-    else
-        m_single.append(index);
+
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    if (bytes.size() >= 2) {
+        const unsigned pair = (b[0] << 8) | b[1];
+        m_firstPairs[pair >> 6] |= std::uint64_t(1) << (pair & 63);
+    }
+    int parent = 0;
+    Node *node = nullptr;
+    qsizetype i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        node = findOrInsert(pairKey(parent, b[i], b[i + 1]), index);
+        parent = node->id;
+    }
+    if (i < bytes.size()) {
+        (node ? node->hasLeaves : m_rootHasLeaves) = true;
+        node = findOrInsert(leafKey(parent, b[i]), index);
+    }
+    // A repeated phrase never wins over its first occurrence.
+    node->entry = std::min(node->entry, index);
 }
 
 void PhraseList::clear()
 {
     m_phrases.clear();
     m_initials.clear();
-    m_byPair.clear();
-    m_single.clear();
+    m_table.assign(64, Node());
+    m_shift = 64 - 6;
+    m_nodeCount = 0;
+    m_rootHasLeaves = false;
+    m_firstPairs.assign(65536 / 64, 0);
 }
 
-int PhraseList::match(const QByteArray &text, qsizetype pos) const
+Q_ALWAYS_INLINE std::size_t PhraseList::slotFor(std::uint64_t key) const
 {
-    if (m_phrases.isEmpty() || pos >= text.size())
+    const std::size_t mask = m_table.size() - 1;
+    std::size_t i = slotOf(key, m_shift);
+    while (m_table[i].key != key && m_table[i].key != 0)
+        i = (i + 1) & mask;
+    return i;
+}
+
+Q_ALWAYS_INLINE const PhraseList::Node *PhraseList::find(std::uint64_t key) const
+{
+    const Node &n = m_table[slotFor(key)];
+    return n.key == key ? &n : nullptr;
+}
+
+PhraseList::Node *PhraseList::findOrInsert(std::uint64_t key, int entry)
+{
+    std::size_t i = slotFor(key);
+    if (m_table[i].key == key)
+        return &m_table[i];
+    // At most half full, so that a miss ends after a probe or two.
+    if (2 * (m_nodeCount + 1) > m_table.size()) {
+        std::vector<Node> old(m_table.size() * 2);
+        old.swap(m_table);
+        --m_shift;
+        for (const Node &n : old)
+            if (n.key != 0)
+                m_table[slotFor(n.key)] = n;
+        i = slotFor(key);
+    }
+    m_table[i] = Node{key, static_cast<int>(++m_nodeCount), kNone, entry, false};
+    return &m_table[i];
+}
+
+Q_ALWAYS_INLINE int PhraseList::matchAt(const unsigned char *text, qsizetype size, qsizetype pos) const
+{
+    if (pos + 1 < size && !m_rootHasLeaves) {
+        const unsigned pair = (text[pos] << 8) | text[pos + 1];
+        if (!(m_firstPairs[pair >> 6] >> (pair & 63) & 1))
+            return -1;
+    }
+    int best = kNone;
+    int parent = 0;
+    bool leaves = m_rootHasLeaves;
+    for (qsizetype q = pos; q < size; q += 2) {
+        if (leaves) {
+            if (const Node *leaf = find(leafKey(parent, text[q])))
+                best = std::min(best, leaf->entry);
+        }
+        if (q + 1 >= size)
+            break;
+        const Node *n = find(pairKey(parent, text[q], text[q + 1]));
+        if (!n || n->firstIn >= best)
+            break;
+        best = std::min(best, n->entry);
+        parent = n->id;
+        leaves = n->hasLeaves;
+    }
+    return best == kNone ? -1 : best;
+}
+
+int PhraseList::match(const char *text, qsizetype size, qsizetype pos) const
+{
+    if (pos < 0 || pos >= size)
         return -1;
-    static const QVector<int> none;
-    const QVector<int> *pairs = &none;
-    if (pos + 1 < text.size()) {
-        const auto it = m_byPair.find(pairKey(text[pos], text[pos + 1]));
-        if (it != m_byPair.end())
-            pairs = &it->second;
-    }
-    // Both candidate lists are in file order: walk them merged so the earliest entry wins.
-    auto a = pairs->begin();
-    auto b = m_single.begin();
-    while (a != pairs->end() || b != m_single.end()) {
-        int i;
-        if (b == m_single.end() || (a != pairs->end() && *a < *b))
-            i = *a++;
-        else
-            i = *b++;
-        if (startsAt(text, pos, m_phrases.at(i)))
-            return i;
-    }
-    return -1;
+    return matchAt(reinterpret_cast<const unsigned char *>(text), size, pos);
 }
 
 bool PhraseList::loadFile(const QString &path)
@@ -139,39 +236,52 @@ void loadPolyphones(const QString &path)
 
 QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases)
 {
-    QByteArray out;
+    const auto *in = reinterpret_cast<const unsigned char *>(gbk.constData());
     const qsizetype n = gbk.size();
+    const char *letters = initialLetters();
+    // Written through a pointer, appending costs more than the lookups. Outside phrases the
+    // result never outgrows the bytes read, so room is made only for a phrase's initials.
+    QByteArray out(n, Qt::Uninitialized);
+    char *o = out.data();
     qsizetype p = 0;
     while (p < n) {
-        const auto lead = static_cast<unsigned char>(gbk[p]);
-        const auto trail = static_cast<unsigned char>(p + 1 < n ? gbk[p + 1] : 0);
-        if (lead < 0x81 || trail < 0x40) {
-            if (isAsciiAlnum(lead))
-                out.append(static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + ('a' - 'A') : lead));
+        const unsigned char lead = in[p];
+        const unsigned char trail = p + 1 < n ? in[p + 1] : 0;
+        // 0xFF leads no GBK pair (Qt's codec reads it alone, as U+F8F5).
+        if (lead < 0x81 || lead == 0xFF || trail < 0x40) {
+            *o = kSingleByte[lead];
+            o += *o != 0;
             ++p;
             continue;
         }
-        const int hit = phrases.match(gbk, p);
-        if (hit >= 0) {
-            out.append(phrases.initials(hit));
-            p += phrases.phrase(hit).size();
+        if (const int hit = phrases.matchAt(in, n, p); hit >= 0) {
+            const QByteArray &initials = phrases.m_initials.at(hit);
+            const qsizetype length = phrases.m_phrases.at(hit).size();
+            const qsizetype written = o - out.constData();
+            const qsizetype room = written + initials.size() + (n - p - length);
+            if (room > out.size()) {
+                out.resize(room);
+                o = out.data() + written;
+            }
+            o = std::copy(initials.begin(), initials.end(), o);
+            p += length;
             continue;
         }
-        if (lead == 0xA2) {
-            out.append(numberedSymbol(trail));
+        if (lead == 0xA2 || lead == 0xA6) {
+            for (const char *s = lead == 0xA2 ? numberedSymbol(trail) : greekLetter(trail); *s; ++s)
+                *o++ = *s;
         } else if (lead == 0xA3) {
+            // Full-width ASCII; capitals stay upper-case.
             const auto c = static_cast<unsigned char>(trail - 0x80);
-            if (isAsciiAlnum(c))
-                out.append(static_cast<char>(c));
-        } else if (lead == 0xA6) {
-            out.append(greekLetter(trail));
-        } else if (trail <= 0xFE) {
-            const int syllable = pinyin::kCharTable[(lead - 0x81) * 191 + (trail - 0x40)];
-            if (syllable != 0)
-                out.append(pinyin::kSyllables[syllable][0]);
+            *o = isAsciiAlnum(c) ? static_cast<char>(c) : 0;
+            o += *o != 0;
+        } else {
+            *o = letters[(lead - 0x81) * 192 + (trail - 0x40)];
+            o += *o != 0;
         }
         p += 2;
     }
+    out.truncate(o - out.constData());
     return out;
 }
 

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QVector>
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace quorel {
 
@@ -12,12 +13,15 @@ namespace quorel {
 class PhraseList
 {
 public:
+    PhraseList();
+
     // Empty phrases (after trimming) never enter the list.
     void append(const QString &phrase, const QString &readings);
     void clear();
     int size() const { return static_cast<int>(m_phrases.size()); }
     // The first entry in file order whose phrase stands in `text` at `pos`, or -1.
-    int match(const QByteArray &text, qsizetype pos) const;
+    int match(const QByteArray &text, qsizetype pos) const { return match(text.constData(), text.size(), pos); }
+    int match(const char *text, qsizetype size, qsizetype pos) const;
     const QByteArray &phrase(int i) const { return m_phrases.at(i); }
     const QByteArray &initials(int i) const { return m_initials.at(i); }
 
@@ -25,11 +29,36 @@ public:
     bool loadFile(const QString &path);
 
 private:
+    friend QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases);
+
+    static constexpr int kNone = 0x7fffffff;
+    // A node of the phrases' trie, which steps two bytes at a time (a GBK character, mostly); a
+    // phrase of odd length ends on a one-byte leaf. A node keeps the earliest entry ending there
+    // and the earliest entry at or below it: once a match earlier than that is in hand nothing
+    // below can win, so a lookup walks at most the longest phrase and usually much less.
+    struct Node
+    {
+        std::uint64_t key = 0; // parent, kind of step and bytes; 0 marks a free slot
+        int id = 0;
+        int entry = kNone;
+        int firstIn = kNone;
+        bool hasLeaves = false; // one-byte leaves hang below
+    };
+    int matchAt(const unsigned char *text, qsizetype size, qsizetype pos) const;
+    std::size_t slotFor(std::uint64_t key) const;
+    const Node *find(std::uint64_t key) const;
+    Node *findOrInsert(std::uint64_t key, int entry);
+
     QVector<QByteArray> m_phrases;
     QVector<QByteArray> m_initials;
-    // Entries by their first two bytes, in file order; one-byte phrases apart.
-    std::unordered_map<unsigned short, QVector<int>> m_byPair;
-    QVector<int> m_single;
+    // Every node but the root, open-addressed by its key: a step down is one probe that also
+    // brings the node's entries.
+    std::vector<Node> m_table;
+    int m_shift = 0;
+    std::size_t m_nodeCount = 0;
+    bool m_rootHasLeaves = false;
+    // One bit per first two bytes of a phrase: most positions of a text are turned away here.
+    std::vector<std::uint64_t> m_firstPairs;
 };
 
 // The process-wide list, filled once at start-up.

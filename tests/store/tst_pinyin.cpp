@@ -14,6 +14,7 @@ class TestPinyin : public QObject
 private slots:
     void initials_data();
     void initials();
+    void phraseRules_data();
     void phraseRules();
     void indexMatchesScan();
     void loadingTheList();
@@ -28,17 +29,22 @@ static QByteArray initialsOf(const QString &text, const PhraseList &phrases = Ph
 
 void TestPinyin::initials_data()
 {
+    // Rows made from a text also run through the QString overload, encoder included.
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("gbk");
     QTest::addColumn<QByteArray>("expected");
     auto row = [](const char *name, const QString &text, const char *expected) {
-        QTest::newRow(name) << toGbk(text) << QByteArray(expected);
+        QTest::newRow(name) << text << toGbk(text) << QByteArray(expected);
+    };
+    auto bytes = [](const char *name, const QByteArray &gbk, const char *expected) {
+        QTest::newRow(name) << QString() << gbk << QByteArray(expected);
     };
     row("title", QStringLiteral("模块名称"), "mkmc");
     row("digits stay", QStringLiteral("工作流2"), "gzl2");
     row("full-width brackets add nothing", QStringLiteral("（备注）"), "bz");
     row("full-width capitals stay upper", QStringLiteral("ＡＢ"), "AB");
     row("full-width digit", QStringLiteral("０９"), "09");
-    row("empty", QString(), "");
+    row("empty", QString(""), "");
     row("ascii punctuation only", QStringLiteral("-_.,;!"), "");
     row("ascii letters lowered", QStringLiteral("a-b_c 9"), "abc9");
     row("ascii capitals lowered", QStringLiteral("ABc"), "abc");
@@ -48,54 +54,106 @@ void TestPinyin::initials_data()
     row("greek alpha both cases and theta", QStringLiteral("αΑθ"), "aath");
     row("usual reading override", QStringLiteral("长度"), "cd");
     row("chinese punctuation", QStringLiteral("，。、"), "");
-    QTest::newRow("lone lead byte at the end") << QByteArray("\xd6\xd0\xb9") << QByteArray("z");
-    QTest::newRow("lead byte before a digit is single") << QByteArray("\xd6"
-                                                                      "1")
-                                                        << QByteArray("1");
-    QTest::newRow("lead byte before a letter pairs with it") << QByteArray("\xa1"
-                                                                           "a")
-                                                             << QByteArray("");
-    QTest::newRow("trail byte 0xFF") << QByteArray("\xb0\xff") << QByteArray("");
-    QTest::newRow("numbered row below 0xA1") << QByteArray("\xa2\x50") << QByteArray("");
+    row("ideographic zero outside the unified block", QStringLiteral("二〇二四年报表"), "elesnbb");
+    row("compatibility ideograph reads as its unified twin", QStringLiteral("\uF92C中"), "lz");
+    row("compatibility ideograph in the last GBK row", QStringLiteral("\uFA0C"), "w");
+    row("U+F8F5 is GBK byte 0xFF alone", QStringLiteral("\uF8F5@\uF8F5A"), "a");
+    bytes("lone lead byte at the end", "\xd6\xd0\xb9", "z");
+    bytes("lead byte before a digit is single",
+          "\xd6"
+          "1",
+          "1");
+    bytes("lead byte before a letter pairs with it",
+          "\xa1"
+          "a",
+          "");
+    bytes("trail byte 0xFF", "\xb0\xff", "");
+    bytes("trail byte 0xFF in the last row", "\xfe\xff", "");
+    bytes("numbered row below 0xA1", "\xa2\x50", "");
+    bytes("0xFF is no lead byte", "\xff\x40", "");
+    bytes("0xFF leaves the next byte its own", "\xff\x41\xff\xd6\xd0", "az");
+    bytes("0xFF at the end", "\xd6\xd0\xff", "z");
 }
 
 void TestPinyin::initials()
 {
+    QFETCH(QString, text);
     QFETCH(QByteArray, gbk);
     QFETCH(QByteArray, expected);
     QCOMPARE(PinyinInitials(gbk, PhraseList()), expected);
+    if (!text.isNull())
+        QCOMPARE(PinyinInitials(text), QString::fromLatin1(expected));
+}
+
+void TestPinyin::phraseRules_data()
+{
+    // Each phrase line as the list file holds it, in file order.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    auto row = [](const char *name, const QStringList &lines, const QString &text, const char *expected) {
+        QTest::newRow(name) << lines << text << QByteArray(expected);
+    };
+    row("no list, character table", {}, QStringLiteral("重庆"), "zq");
+    row("phrase fixes the reading", {QStringLiteral("重庆|chong\t qing")}, QStringLiteral("重庆银行"), "cqyx");
+    row("readings keep their case", {QStringLiteral("银|Yin")}, QStringLiteral("银行"), "Yx");
+    row("shorter phrase first wins over longer", {QStringLiteral("银|Yin"), QStringLiteral("银行|yin hang")},
+        QStringLiteral("银行"), "Yx");
+    row("longer phrase first wins over shorter", {QStringLiteral("银行|yin hang"), QStringLiteral("银|Yin")},
+        QStringLiteral("银行"), "yh");
+    row("deep phrase first wins over its prefixes",
+        {QStringLiteral("重庆银行|A B C D"), QStringLiteral("重|x"), QStringLiteral("重庆|y z")},
+        QStringLiteral("重庆银行"), "ABCD");
+    row("prefix first wins over a deeper phrase",
+        {QStringLiteral("重庆|y z"), QStringLiteral("重庆银行|A B C D"), QStringLiteral("重|x")},
+        QStringLiteral("重庆银行"), "yzyx");
+    row("odd-length shorter phrase first", {QStringLiteral("行A|X Y"), QStringLiteral("行AB|P Q R")},
+        QStringLiteral("行AB"), "XYb");
+    row("odd-length longer phrase first", {QStringLiteral("行AB|P Q R"), QStringLiteral("行A|X Y")},
+        QStringLiteral("行AB"), "PQR");
+    row("odd-length phrase first, even one below it", {QStringLiteral("行A|X Y"), QStringLiteral("行A重|P Q R")},
+        QStringLiteral("行A重"), "XYz");
+    row("repeated phrase: the first stays", {QStringLiteral("会计|kuai ji"), QStringLiteral("会计|hui ji")},
+        QStringLiteral("会计"), "kj");
+    row("blank phrase never matches", {QStringLiteral("  |x")}, QStringLiteral("中国"), "zg");
+    row("phrase past the end of the text", {QStringLiteral("中国人|a b c")}, QStringLiteral("中国"), "zg");
+    row("phrase found after a miss", {QStringLiteral("国人|g r")}, QStringLiteral("中国人"), "zgr");
+    row("phrase starting with ASCII is never consulted", {QStringLiteral("A重|a z")}, QStringLiteral("重A重"), "zaz");
 }
 
 void TestPinyin::phraseRules()
 {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
     PhraseList list;
-    QCOMPARE(initialsOf(QStringLiteral("重庆"), list), QByteArray("zq"));
-    list.append(QStringLiteral("重庆"), QStringLiteral("chong\t qing"));
-    QCOMPARE(initialsOf(QStringLiteral("重庆银行"), list), QByteArray("cqyx"));
-    // First match in file order wins, not the longest.
-    list.append(QStringLiteral("银"), QStringLiteral("Yin"));
-    list.append(QStringLiteral("银行"), QStringLiteral("yin hang"));
-    QCOMPARE(initialsOf(QStringLiteral("银行"), list), QByteArray("Yx"));
-    // Empty phrases never enter the list.
-    list.append(QStringLiteral("  "), QStringLiteral("x"));
-    QCOMPARE(list.size(), 3);
-    QCOMPARE(initialsOf(QStringLiteral("中国"), list), QByteArray("zg"));
-    // A phrase that runs past the end of the text does not match.
-    list.append(QStringLiteral("中国人"), QStringLiteral("a b c"));
-    QCOMPARE(initialsOf(QStringLiteral("中国"), list), QByteArray("zg"));
+    for (const QString &line : lines)
+        list.append(line.section(u'|', 0, 0), line.section(u'|', 1, 1));
+    QCOMPARE(initialsOf(text, list), expected);
 }
 
 void TestPinyin::indexMatchesScan()
 {
-    // The indexed lookup returns what a scan of the list in file order returns.
+    // The indexed lookup returns what a scan of the list in file order returns, at every byte.
     PhraseList list;
     const QString chars = QStringLiteral("重庆银行会计出差长调动处");
     for (int i = 0; i < chars.size(); ++i)
         for (int j = 0; j < chars.size(); j += 3)
             list.append(chars.mid(i, 1) + chars.mid(j, 1 + (i % 2)), QStringLiteral("p%1 q r").arg(i));
     list.append(chars.mid(2, 1), QStringLiteral("single"));
-    const QByteArray text = toGbk(chars + chars);
-    for (qsizetype pos = 0; pos + 1 < text.size(); pos += 2) {
+    // Many phrases sharing prefixes in every order, of odd and even byte lengths, repeats among them.
+    const QString mixed = QStringLiteral("重庆银行A1");
+    QRandomGenerator rng(2024);
+    auto randomText = [&](int length) {
+        QString t;
+        for (int k = 0; k < length; ++k)
+            t += mixed.at(rng.bounded(mixed.size()));
+        return t;
+    };
+    for (int i = 0; i < 3000; ++i)
+        list.append(randomText(1 + rng.bounded(5)), QStringLiteral("r%1").arg(i));
+    const QByteArray text = toGbk(chars + chars + randomText(600));
+    for (qsizetype pos = 0; pos < text.size(); ++pos) {
         int scan = -1;
         for (int k = 0; k < list.size() && scan < 0; ++k)
             if (text.mid(pos, list.phrase(k).size()) == list.phrase(k))
@@ -135,20 +193,31 @@ void TestPinyin::loadingTheList()
 
 void TestPinyin::tableIsComplete()
 {
-    int han = 0;
-    int covered = 0;
-    for (int lead = 0xB0; lead <= 0xF7; ++lead) {
-        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-            const QString ch = fromGbk(QByteArray() + char(lead) + char(trail));
-            if (ch.size() != 1 || ch.at(0).script() != QChar::Script_Han)
-                continue;
-            ++han;
-            covered += pinyin::kCharTable[(lead - 0x81) * 191 + (trail - 0x40)] != 0;
+    // Han characters of GBK to which the Unicode Han database gives no Mandarin reading: the
+    // iteration mark, the Suzhou numerals, rare ideographs, and the twelve unified ideographs of
+    // the compatibility block.
+    const QString unread = QStringLiteral("々〡〢〣〤〥〦〧〨〩兙兡嗧桛烪瓧瓰瓱瓼甅"
+                                          "\uFA0E\uFA0F\uFA11\uFA13\uFA14\uFA1F\uFA21\uFA23\uFA24\uFA27\uFA28\uFA29");
+    int read = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        // The rows of numbered symbols, full-width ASCII and Greek read by tables of their own.
+        if (lead == 0xA2 || lead == 0xA3 || lead == 0xA6)
+            continue;
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const QByteArray code = QByteArray() + char(lead) + char(trail);
+            const QString ch = fromGbk(code);
+            const bool han = ch.size() == 1 && ch.at(0).script() == QChar::Script_Han && !unread.contains(ch);
+            const QByteArray initial = PinyinInitials(code, PhraseList());
+            // One lower-case letter for a Han character, nothing for anything else.
+            const bool ok =
+                han ? initial.size() == 1 && initial.at(0) >= 'a' && initial.at(0) <= 'z' : initial.isEmpty();
+            if (!ok)
+                QFAIL(qPrintable(QStringLiteral("%1 (GBK %2) gives \"%3\"")
+                                     .arg(ch, QString::fromLatin1(code.toHex()), QString::fromLatin1(initial))));
+            read += han;
         }
     }
-    // GB2312's two levels of Chinese characters all carry a reading.
-    QCOMPARE(covered, han);
-    QVERIFY(han > 6700);
+    QVERIFY(read > 20000);
     QCOMPARE(QByteArray(pinyin::kSyllables[pinyin::kSyllableCount]).contains('v'), true);
 }
 

@@ -37,7 +37,6 @@ void createAppWindows()
     w.selServerFrm->show();
     w.mainFrm->hide();
     w.DMFrm = new TDMFrm;
-    setDMFrm(w.DMFrm);
     w.selServerFrm->setDataModule(w.DMFrm);
     QObject::connect(w.selServerFrm, &TselServerFrm::connected, w.mainFrm, &QWidget::show);
     w.editors = new ModuleEditors(w.mainFrm->mdiArea(), w.DMFrm);
@@ -62,7 +61,6 @@ void destroyAppWindows()
     // Dialogs parented to the main window go with it.
     delete w.mainFrm;
     delete w.selServerFrm;
-    setDMFrm(nullptr);
     delete w.DMFrm;
     delete w.editors;
     w = AppWindows();

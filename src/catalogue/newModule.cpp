@@ -119,12 +119,10 @@ TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent
         });
 
     if (TDMFrm *dm = m_dm) {
-        m_checkDS = new SqlComponent(dm, QStringLiteral("ADODataSet1"), QString::fromUtf8(sql::checkModuleName));
-        m_bigClassDS = new SqlComponent(dm, QStringLiteral("BigClassDS"), QString::fromUtf8(sql::selectBigClass));
-        m_smallClassDS = new SqlComponent(dm, QStringLiteral("SmallClassDS"), QString::fromUtf8(sql::selectSmallClass));
-        // The dialog's own datasets go with the dialog.
-        for (SqlComponent *c : {m_checkDS, m_bigClassDS, m_smallClassDS})
-            c->setParent(this);
+        m_checkDS = new SqlComponent(dm, QStringLiteral("ADODataSet1"), QString::fromUtf8(sql::checkModuleName), this);
+        m_bigClassDS = new SqlComponent(dm, QStringLiteral("BigClassDS"), QString::fromUtf8(sql::selectBigClass), this);
+        m_smallClassDS =
+            new SqlComponent(dm, QStringLiteral("SmallClassDS"), QString::fromUtf8(sql::selectSmallClass), this);
         // The small classes follow the big-class row; nothing shows either.
         connect(m_bigClassDS, &SqlComponent::currentRowChanged, this, [this](int row) {
             if (row < 0)

@@ -45,8 +45,7 @@ TopenModuleFrm::TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *pare
     setObjectName(QStringLiteral("openModuleFrm"));
     setWindowTitle(QStringLiteral("打开模块"));
     // The grid shows a dataset of the window's own, never one shared through the data module.
-    m_ds = new SqlComponent(dm, QStringLiteral("ModulesDS"));
-    m_ds->setParent(this);
+    m_ds = new SqlComponent(dm, QStringLiteral("ModulesDS"), QString(), this);
 
     auto *layout = new QVBoxLayout(this);
     auto *search = new QGridLayout;

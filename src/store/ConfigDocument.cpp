@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "Statements.h"
+#include "codes.h"
 
 #include <QList>
 #include <QTextStream>
@@ -11,34 +12,14 @@ namespace quorel {
 
 QString initialDocument(int moduleType)
 {
-    switch (moduleType) {
-    case 1:
-        return QStringLiteral("<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>");
-    case 2:
-        return QStringLiteral("<ReportModule></ReportModule>");
-    case 3:
-        return QStringLiteral("<ChartModule></ChartModule>");
-    case 4:
-        return QStringLiteral("<AddOnModule></AddOnModule>");
-    default:
-        return QString();
-    }
+    const ModuleTypeFacts *f = moduleTypeFacts(moduleType);
+    return f ? QString::fromUtf8(f->initialDocument) : QString();
 }
 
 QString rootElementName(int moduleType)
 {
-    switch (moduleType) {
-    case 1:
-        return QStringLiteral("WorkFlowModule");
-    case 2:
-        return QStringLiteral("ReportModule");
-    case 3:
-        return QStringLiteral("ChartModule");
-    case 4:
-        return QStringLiteral("AddOnModule");
-    default:
-        return QString();
-    }
+    const ModuleTypeFacts *f = moduleTypeFacts(moduleType);
+    return f ? QString::fromUtf8(f->rootElement) : QString();
 }
 
 namespace {

@@ -11,19 +11,10 @@
 namespace quorel {
 
 namespace {
-TDMFrm *g_dm = nullptr;
 QString g_currentDatabaseName;
 int g_connectionSerial = 0;
 } // namespace
 
-TDMFrm *DMFrm()
-{
-    return g_dm;
-}
-void setDMFrm(TDMFrm *dm)
-{
-    g_dm = dm;
-}
 QString currentDatabaseName()
 {
     return g_currentDatabaseName;
@@ -38,29 +29,31 @@ TDMFrm::TDMFrm(QObject *parent)
     , m_connectionName(QStringLiteral("Conn%1").arg(++g_connectionSerial))
 {
     setObjectName(QStringLiteral("DMFrm"));
-    CmdCreateModule = new SqlComponent(this, QStringLiteral("CmdCreateModule"));
-    ModulesDS = new SqlComponent(this, QStringLiteral("ModulesDS"));
-    updateConfigurationDS =
-        new SqlComponent(this, QStringLiteral("updateConfigurationDS"), QString::fromUtf8(sql::updateConfiguration));
-    createTableCMD = new SqlComponent(this, QStringLiteral("createTableCMD"));
-    deleteModuleCMD = new SqlComponent(this, QStringLiteral("deleteModuleCMD"), QString::fromUtf8(sql::deleteModule));
-    DeptDS = new SqlComponent(this, QStringLiteral("DeptDS"), QString::fromUtf8(sql::selectDepts));
-    RoleByDeptDS = new SqlComponent(this, QStringLiteral("RoleByDeptDS"), QString::fromUtf8(sql::postsByDept));
-    EmpByJobDS = new SqlComponent(this, QStringLiteral("EmpByJobDS"), QString::fromUtf8(sql::employeesByPost));
-    UpdateModulecmd = new SqlComponent(this, QStringLiteral("UpdateModulecmd"));
-    EmpByNameDS = new SqlComponent(this, QStringLiteral("EmpByNameDS"));
-    ShareDS = new SqlComponent(this, QStringLiteral("ShareDS"));
-    ShareCMD = new SqlComponent(this, QStringLiteral("ShareCMD"));
-    shareQuery = new SqlComponent(this, QStringLiteral("shareQuery"));
-    ShareDS2 = new SqlComponent(this, QStringLiteral("ShareDS2"));
-    ShareDS3 = new SqlComponent(this, QStringLiteral("ShareDS3"));
+    CmdCreateModule = new SqlComponent(this, QStringLiteral("CmdCreateModule"), QString(), this);
+    ModulesDS = new SqlComponent(this, QStringLiteral("ModulesDS"), QString(), this);
+    updateConfigurationDS = new SqlComponent(this, QStringLiteral("updateConfigurationDS"),
+                                             QString::fromUtf8(sql::updateConfiguration), this);
+    createTableCMD = new SqlComponent(this, QStringLiteral("createTableCMD"), QString(), this);
+    deleteModuleCMD =
+        new SqlComponent(this, QStringLiteral("deleteModuleCMD"), QString::fromUtf8(sql::deleteModule), this);
+    DeptDS = new SqlComponent(this, QStringLiteral("DeptDS"), QString::fromUtf8(sql::selectDepts), this);
+    RoleByDeptDS = new SqlComponent(this, QStringLiteral("RoleByDeptDS"), QString::fromUtf8(sql::postsByDept), this);
+    EmpByJobDS = new SqlComponent(this, QStringLiteral("EmpByJobDS"), QString::fromUtf8(sql::employeesByPost), this);
+    UpdateModulecmd = new SqlComponent(this, QStringLiteral("UpdateModulecmd"), QString(), this);
+    EmpByNameDS = new SqlComponent(this, QStringLiteral("EmpByNameDS"), QString(), this);
+    ShareDS = new SqlComponent(this, QStringLiteral("ShareDS"), QString(), this);
+    ShareCMD = new SqlComponent(this, QStringLiteral("ShareCMD"), QString(), this);
+    shareQuery = new SqlComponent(this, QStringLiteral("shareQuery"), QString(), this);
+    ShareDS2 = new SqlComponent(this, QStringLiteral("ShareDS2"), QString(), this);
+    ShareDS3 = new SqlComponent(this, QStringLiteral("ShareDS3"), QString(), this);
 }
 
 TDMFrm::~TDMFrm()
 {
-    if (g_dm == this)
-        g_dm = nullptr;
     close();
+    for (SqlComponent *c : std::as_const(m_components))
+        c->dataModuleGone();
+    m_components.clear();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
@@ -104,7 +97,7 @@ bool TDMFrm::open(QString *error)
 
 void TDMFrm::close()
 {
-    for (SqlComponent *c : findChildren<SqlComponent *>(QString(), Qt::FindDirectChildrenOnly))
+    for (SqlComponent *c : std::as_const(m_components))
         c->close();
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

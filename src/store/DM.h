@@ -4,6 +4,7 @@
 #include "sqldialect.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -57,16 +58,17 @@ public:
     SqlComponent *ShareDS2;
     SqlComponent *ShareDS3;
 
+    // Every component on the connection, whoever owns it: closing the connection closes them.
+    void attach(SqlComponent *c) { m_components.insert(c); }
+    void detach(SqlComponent *c) { m_components.remove(c); }
+
 private:
+    QSet<SqlComponent *> m_components;
     QString m_connectionName;
     QString m_connectionString;
     Dialect m_dialect = Dialect::SqlServer;
     bool m_inTransaction = false;
 };
-
-// The program's data module, created at start-up; null before.
-TDMFrm *DMFrm();
-void setDMFrm(TDMFrm *dm);
 
 // The trimmed database name of the latest login attempt.
 QString currentDatabaseName();

@@ -9,12 +9,20 @@
 
 namespace quorel {
 
-SqlComponent::SqlComponent(TDMFrm *dm, const QString &name, const QString &fixedText)
-    : QObject(dm)
+SqlComponent::SqlComponent(TDMFrm *dm, const QString &name, const QString &fixedText, QObject *owner)
+    : QObject(owner)
     , m_dm(dm)
     , m_text(fixedText)
 {
     setObjectName(name);
+    if (m_dm)
+        m_dm->attach(this);
+}
+
+SqlComponent::~SqlComponent()
+{
+    if (m_dm)
+        m_dm->detach(this);
 }
 
 void SqlComponent::setCommandText(const QString &text)
@@ -46,7 +54,7 @@ bool SqlComponent::run(bool keepRows)
 {
     m_error.clear();
     m_rowsAffected = 0;
-    if (!m_dm->connected()) {
+    if (!m_dm || !m_dm->connected()) {
         m_error = QStringLiteral("not connected");
         return false;
     }

@@ -18,7 +18,12 @@ class SqlComponent : public QObject
 {
     Q_OBJECT
 public:
-    SqlComponent(TDMFrm *dm, const QString &name, const QString &fixedText = QString());
+    // Works on `dm`'s connection and closes with it; belongs to `owner` (whoever made it), not to
+    // the data module.
+    SqlComponent(TDMFrm *dm, const QString &name, const QString &fixedText = QString(), QObject *owner = nullptr);
+    ~SqlComponent() override;
+    // The data module went first: from now on every statement fails.
+    void dataModuleGone() { m_dm = nullptr; }
 
     void setCommandText(const QString &text);
     QString commandText() const { return m_text; }

@@ -2,22 +2,38 @@
 
 namespace quorel {
 
+namespace {
+constexpr ModuleTypeFacts kModuleTypes[] = {
+    {WorkflowModule, "WorkFlowModule", "<WorkFlowModule><Authentication /><Warning /><Check /></WorkFlowModule>",
+     "工作流", "工作流"},
+    {ReportModule, "ReportModule", "<ReportModule></ReportModule>", "文字报表", "报表"},
+    {ChartModule, "ChartModule", "<ChartModule></ChartModule>", "图表", "图表"},
+    {AddOnModule, "AddOnModule", "<AddOnModule></AddOnModule>", "自定义模块", "自定义"},
+};
+} // namespace
+
+const ModuleTypeFacts *moduleTypeFacts(int code)
+{
+    for (const ModuleTypeFacts &f : kModuleTypes)
+        if (f.code == code)
+            return &f;
+    return nullptr;
+}
+
 QString moduleTypeDisplay(const QString &code)
 {
-    if (code == QLatin1String("1"))
-        return QStringLiteral("工作流");
-    if (code == QLatin1String("2"))
-        return QStringLiteral("文字报表");
-    if (code == QLatin1String("3"))
-        return QStringLiteral("图表");
-    if (code == QLatin1String("4"))
-        return QStringLiteral("自定义模块");
-    return code;
+    bool ok = false;
+    const int value = code.toInt(&ok);
+    const ModuleTypeFacts *f = ok && QString::number(value) == code ? moduleTypeFacts(value) : nullptr;
+    return f ? QString::fromUtf8(f->listText) : code;
 }
 
 QStringList moduleTypeChoices()
 {
-    return {QStringLiteral("工作流"), QStringLiteral("报表"), QStringLiteral("图表"), QStringLiteral("自定义")};
+    QStringList choices;
+    for (const ModuleTypeFacts &f : kModuleTypes)
+        choices << QString::fromUtf8(f.choiceText);
+    return choices;
 }
 
 QString authTypeDisplay(const QString &code)

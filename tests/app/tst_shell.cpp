@@ -184,7 +184,7 @@ void TestShell::failedLoginShowsStatusOnly()
     QVERIFY(!appWindows().mainFrm->isVisible());
     QCOMPARE(currentDatabaseName(), QStringLiteral("missing.db"));
     QCOMPARE(appWindows().selServerFrm->fields()->edtDBName->text(), QStringLiteral("  missing.db  "));
-    QVERIFY(DMFrm()->connectionString().contains(QStringLiteral("Initial Catalog=  missing.db  ;")));
+    QVERIFY(appWindows().DMFrm->connectionString().contains(QStringLiteral("Initial Catalog=  missing.db  ;")));
     QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("missing.db"))));
     VERIFY_MESSAGES(boxes);
 }
@@ -458,7 +458,7 @@ void TestShell::sleepBringsLoginBack()
     appWindows().mainFrm->awayTimer()->sleep();
     QVERIFY(!appWindows().mainFrm->isVisible());
     QVERIFY(appWindows().selServerFrm->isVisible());
-    QVERIFY(DMFrm()->connected());
+    QVERIFY(appWindows().DMFrm->connected());
     // Shortcuts are dead until a new login.
     QCOMPARE(test::runUntilEnded(
                  [] {

@@ -98,7 +98,7 @@ private slots:
 
 private:
     void sql(const QString &statement);
-    QStringList rows(const QString &statement) { return test::queryRows(DMFrm(), statement); }
+    QStringList rows(const QString &statement) { return test::queryRows(appWindows().DMFrm, statement); }
 
     std::unique_ptr<test::ProgramDir> m_dir;
     QStringList m_opened;
@@ -111,7 +111,7 @@ void TestCatalogue::init()
     m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
     createAppWindows();
     appWindows().selServerFrm->connectServer();
-    QVERIFY(DMFrm()->connected());
+    QVERIFY(appWindows().DMFrm->connected());
     m_opened.clear();
     for (int type = 1; type <= 4; ++type)
         appWindows().editors->registerEditor(type,
@@ -152,7 +152,7 @@ void TestCatalogue::groupTree()
     QFETCH(QString, filter);
     QFETCH(QString, tree);
     // Row (9, parent 9) stands under group 9 once and is not descended into again.
-    QCOMPARE(flatten(loadGroupTree(DMFrm(), filter)), tree);
+    QCOMPARE(flatten(loadGroupTree(appWindows().DMFrm, filter)), tree);
     // The chooser shows exactly what its filter list picks.
     TselectModuleGroupFrm *chooser = appWindows().selectModuleGroupFrm;
     if (chooser->filter()->findText(filter) < 0)
@@ -174,7 +174,7 @@ void TestCatalogue::addGroups()
 {
     sql(QStringLiteral("delete from system_ModuleGroup"));
     test::MessageRecorder boxes;
-    TaddModuleRootFrm root(DMFrm(), nullptr, {});
+    TaddModuleRootFrm root(appWindows().DMFrm, nullptr, {});
     QLineEdit *name = root.findChild<QLineEdit *>(QStringLiteral("edtName"));
     boxes.expect(kError, QStringLiteral("栏目名不能为空"), MsgOk, MsgIcon::Error);
     root.btnAddClick();
@@ -189,7 +189,7 @@ void TestCatalogue::addGroups()
     QCOMPARE(rows(QStringLiteral("select id, parentid, title, orderno, show from system_ModuleGroup")),
              QStringList{"1|0|首个|60000|"});
 
-    TaddModulesBoxfrm child(DMFrm(), nullptr, QStringLiteral("首个"), QStringLiteral("1"), {});
+    TaddModulesBoxfrm child(appWindows().DMFrm, nullptr, QStringLiteral("首个"), QStringLiteral("1"), {});
     boxes.expect(kError, QStringLiteral("子栏目名不能为空"), MsgOk, MsgIcon::Error);
     child.btnAddClick();
     child.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("下级"));
@@ -201,7 +201,8 @@ void TestCatalogue::addGroups()
              QStringList{"42|1|下级"});
     VERIFY_MESSAGES(boxes);
     // A group created by the tool is listed as shown.
-    QVERIFY(flatten(loadGroupTree(DMFrm(), QStringLiteral("只有显示"))).contains(QStringLiteral("首个{下级}")));
+    QVERIFY(
+        flatten(loadGroupTree(appWindows().DMFrm, QStringLiteral("只有显示"))).contains(QStringLiteral("首个{下级}")));
 }
 
 void TestCatalogue::deleteGroupChecks_data()
@@ -242,7 +243,7 @@ void TestCatalogue::deleteGroupChecks()
     if (!message.isEmpty())
         boxes.expect(deleted ? kNotice : kError, message, MsgOk, deleted ? MsgIcon::Warning : MsgIcon::Error);
     int reloads = 0;
-    TdeleteModuleFrm dlg(DMFrm(), nullptr, QStringLiteral("t"), id, [&] { ++reloads; });
+    TdeleteModuleFrm dlg(appWindows().DMFrm, nullptr, QStringLiteral("t"), id, [&] { ++reloads; });
     dlg.findChild<QLineEdit *>(QStringLiteral("edtConfirm"))->setText(typed);
     dlg.btnDeleteClick();
     VERIFY_MESSAGES(boxes);
@@ -254,7 +255,7 @@ void TestCatalogue::deleteGroupChecks()
 void TestCatalogue::showHide()
 {
     test::MessageRecorder boxes;
-    ThideModuleFrm dlg(DMFrm(), nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    ThideModuleFrm dlg(appWindows().DMFrm, nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
     dlg.FormShow();
     QCOMPARE(dlg.stateText(), QStringLiteral("显示"));
     auto *choice = dlg.findChild<QComboBox *>(QStringLiteral("cmbState"));
@@ -271,7 +272,7 @@ void TestCatalogue::showHide()
     QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=1")), QStringList{"隐藏"});
     QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=2")), QStringList{"隐藏"});
 
-    ThideModuleFrm back(DMFrm(), nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    ThideModuleFrm back(appWindows().DMFrm, nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
     back.FormShow();
     QCOMPARE(back.stateText(), QStringLiteral("隐藏"));
     back.findChild<QComboBox *>(QStringLiteral("cmbState"))->setCurrentText(QStringLiteral("显示"));
@@ -281,7 +282,7 @@ void TestCatalogue::showHide()
     QCOMPARE(rows(QStringLiteral("select show from system_ModuleGroup where id=1")), QStringList{""});
 
     boxes.expect(kNotice, QStringLiteral("存在多个值，请检查目录树id有重复数值"), MsgOk, MsgIcon::Warning);
-    ThideModuleFrm dup(DMFrm(), nullptr, QStringLiteral("自环"), QStringLiteral("9"), {});
+    ThideModuleFrm dup(appWindows().DMFrm, nullptr, QStringLiteral("自环"), QStringLiteral("9"), {});
     dup.FormShow();
     QCOMPARE(dup.stateText(), QString());
     VERIFY_MESSAGES(boxes);
@@ -290,7 +291,7 @@ void TestCatalogue::showHide()
 void TestCatalogue::renameGroup()
 {
     test::MessageRecorder boxes;
-    TupdateModulenameFrm dlg(DMFrm(), nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
+    TupdateModulenameFrm dlg(appWindows().DMFrm, nullptr, QStringLiteral("办公"), QStringLiteral("1"), {});
     boxes.expect(kError, QStringLiteral("新名称不能为空"), MsgOk, MsgIcon::Information);
     dlg.btnUpdateClick();
     dlg.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral(" 行政办公 "));
@@ -661,7 +662,7 @@ void TestCatalogue::deleteModule()
     VERIFY_MESSAGES(boxes);
     QCOMPARE(rows(QStringLiteral("select name from system_Modules")), QStringList{"B2"});
     QCOMPARE(rows(QStringLiteral("select count(*) from absolutenessModule")), QStringList{"0"});
-    QVERIFY(!DMFrm()->tableExists(QStringLiteral("A1")));
+    QVERIFY(!appWindows().DMFrm->tableExists(QStringLiteral("A1")));
     // No data table: "没有表可删除".
     dlg->btnClearClick();
     dlg->btnFindClick();
@@ -702,7 +703,7 @@ void TestCatalogue::changeTitle()
     dlg->btnUpdateTitleClick();
     VERIFY_MESSAGES(boxes);
     QCOMPARE(rows(QStringLiteral("select name, Title from system_Modules")), QStringList{"CCSQ|出差申请"});
-    QVERIFY(!DMFrm()->tableExists(QStringLiteral("OLD")));
+    QVERIFY(!appWindows().DMFrm->tableExists(QStringLiteral("OLD")));
     // A title whose name would be a catalogue table is refused before anything is asked or changed.
     dlg->edtTitle()->setText(QStringLiteral("absolutenessModule"));
     boxes.expect(kWarn, QStringLiteral("模块名称\"ABSOLUTENESSMODULE\"是系统表的名称，不能使用！"), MsgOk,
@@ -710,7 +711,7 @@ void TestCatalogue::changeTitle()
     dlg->btnUpdateTitleClick();
     VERIFY_MESSAGES(boxes);
     QCOMPARE(rows(QStringLiteral("select name, Title from system_Modules")), QStringList{"CCSQ|出差申请"});
-    QVERIFY(DMFrm()->tableExists(QStringLiteral("absolutenessModule")));
+    QVERIFY(appWindows().DMFrm->tableExists(QStringLiteral("absolutenessModule")));
     dlg->bscrupdate()->setChecked(false);
 }
 
@@ -744,7 +745,7 @@ void TestCatalogue::changeAuthentication()
     dlg->btnUpdateAuthClick();
     VERIFY_MESSAGES(boxes);
     QCOMPARE(rows(QStringLiteral("select AuthType from system_Modules")), QStringList{"1"});
-    QVERIFY(!DMFrm()->InTransaction());
+    QVERIFY(!appWindows().DMFrm->InTransaction());
 }
 
 void TestCatalogue::changeGroup()
@@ -779,7 +780,7 @@ void TestCatalogue::typicalPath()
     // A group.
     boxes.expect(kConfirm, QStringLiteral("确定要添加该栏目吗?"), MsgYes).expect(kNotice, QStringLiteral("添加成功"));
     {
-        TaddModuleRootFrm dlg(DMFrm(), chooser, [chooser] { chooser->reload(); });
+        TaddModuleRootFrm dlg(appWindows().DMFrm, chooser, [chooser] { chooser->reload(); });
         dlg.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("人事"));
         dlg.btnAddClick();
     }

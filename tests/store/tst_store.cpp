@@ -51,6 +51,7 @@ private slots:
     void oneTransactionHelper_data();
     void oneTransactionHelper();
     void storeOperationsLeaveSharedDatasets();
+    void componentsBelongToTheirOwner();
     void demoCatalogue();
     void moduleTablesOnSqlite_data();
     void moduleTablesOnSqlite();
@@ -819,6 +820,25 @@ void TestStore::loneSurrogatesRunNothing()
     QVERIFY(!done);
     QCOMPARE(snapshot(), before);
     QVERIFY(!dm.InTransaction());
+}
+
+void TestStore::componentsBelongToTheirOwner()
+{
+    test::ProgramDir dir;
+    auto *dm = new TDMFrm;
+    QVERIFY(test::connectSqlite(dm, dir.makeCatalogue()));
+    QObject window;
+    auto *ds =
+        new SqlComponent(dm, QStringLiteral("ownDS"), QStringLiteral("select id from system_ModuleGroup"), &window);
+    QCOMPARE(ds->parent(), &window);
+    QVERIFY(ds->open());
+    // Closing the connection closes every component on it, whoever owns it.
+    dm->close();
+    QVERIFY(!ds->isOpen());
+    QVERIFY(test::connectSqlite(dm, dir.file(QStringLiteral("test.db"))));
+    // A data module that goes first leaves its components failing, not dangling.
+    delete dm;
+    QVERIFY(!ds->open());
 }
 
 QTEST_MAIN(TestStore)

@@ -1,29 +1,67 @@
 // quorel-bench: the work that grows with the data, each figure a ratio to a lower bound measured
 // in the same run on the same machine.
+#include "ConfigDocument.h"
+#include "DM.h"
+#include "DataSetModel.h"
 #include "Pinyin.h"
+#include "SqlComponent.h"
+#include "catalogueOps.h"
+#include "codes.h"
+#include "connection.h"
+#include "schema.h"
+#include "sqldialect.h"
 #include "textcodec.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace quorel;
 
 namespace {
 
-double bestOf(int runs, const std::function<void()> &work)
+double elapsedMs(const std::function<void()> &work)
 {
-    double best = 1e300;
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Pair
+{
+    double measured;
+    double bound;
+};
+
+// Runs the two alternately, so that both see the same state of a shared machine; the best run of each.
+Pair bestOf(int runs, const std::function<void()> &measured, const std::function<void()> &bound)
+{
+    Pair best{1e300, 1e300};
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()));
+        best.bound = std::min(best.bound, elapsedMs(bound));
+        best.measured = std::min(best.measured, elapsedMs(measured));
     }
     return best;
+}
+
+void report(const char *name, Pair p, double goal = 0)
+{
+    std::printf("%s: %.2f ms vs lower bound %.2f ms = %.2f×", name, p.measured, p.bound, p.measured / p.bound);
+    if (goal > 0)
+        std::printf(" (goal ≤ %.1f×%s)", goal, p.measured / p.bound <= goal ? "" : ", missed");
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 QString mixedText(qsizetype bytes)
@@ -34,24 +72,28 @@ QString mixedText(qsizetype bytes)
                                      QStringLiteral("abc_123 "),    QStringLiteral("调动审批流程")};
     QRandomGenerator rng(42);
     QString text;
-    while (toGbk(text).size() < bytes)
-        text += pieces[rng.bounded(8)];
+    qsizetype size = 0;
+    while (size < bytes) {
+        const QString &piece = pieces[rng.bounded(8)];
+        text += piece;
+        size += toGbk(piece).size();
+    }
     return text;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+void pinyinFigures()
 {
-    QCoreApplication app(argc, argv);
     const QString text = mixedText(1 << 20);
-    QByteArray gbk;
-    const double encode = bestOf(5, [&] { gbk = toGbk(text); });
+    const QByteArray gbk = toGbk(text);
+    QByteArray encoded;
+    QByteArray out;
+    const auto encode = [&] { encoded = toGbk(text); };
 
     PhraseList empty;
-    QByteArray out;
-    const double plain = bestOf(5, [&] { out = PinyinInitials(gbk, empty); });
+    report("pinyin, no phrase list, 1 MiB vs GBK encoding", bestOf(
+                                                                7, [&] { out = PinyinInitials(gbk, empty); }, encode));
 
+    // Phrases over a small set of characters, so that many share their first characters.
     PhraseList big;
     QRandomGenerator rng(7);
     const QString chars = QStringLiteral("重庆银行会计出差长调动处朝给还都乐参降省解便难强种转结累号划数率行");
@@ -62,11 +104,164 @@ int main(int argc, char *argv[])
             phrase += chars.at(rng.bounded(chars.size()));
         big.append(phrase, QStringLiteral("a b c d"));
     }
-    const double phrases = bestOf(5, [&] { out = PinyinInitials(gbk, big); });
+    report("pinyin, 10,000 phrases, 1 MiB vs GBK encoding",
+           bestOf(
+               7, [&] { out = PinyinInitials(gbk, big); }, encode),
+           3.0);
+}
 
-    std::printf("pinyin over %lld KiB of mixed text (lower bound: encoding it to GBK, %.2f ms)\n",
-                static_cast<long long>(gbk.size() / 1024), encode / 1e6);
-    std::printf("  no phrase list        %.2f ms  ratio %.2f\n", plain / 1e6, plain / encode);
-    std::printf("  10,000 phrases        %.2f ms  ratio %.2f\n", phrases / 1e6, phrases / encode);
+bool fillModules(QSqlDatabase db, int count)
+{
+    static const char *const words[] = {"出差", "申请", "会议", "报销", "统计", "人员", "考勤", "合同",
+                                        "采购", "审批", "档案", "借阅", "车辆", "调度", "培训", "计划"};
+    QRandomGenerator rng(11);
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,SmallClassId) "
+                             "values (?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        QString title;
+        for (int k = 0; k < 3; ++k)
+            title += QString::fromUtf8(words[rng.bounded(16)]);
+        const int type = 1 + i % 4;
+        q.addBindValue(QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')));
+        q.addBindValue(title);
+        q.addBindValue(i % 3 == 0 ? 0 : 1);
+        q.addBindValue(type);
+        q.addBindValue(initialDocument(type));
+        // Group 0 is no group: such modules pass both group filters through the outer join.
+        q.addBindValue(QString::number(i % 11));
+        if (!q.exec()) {
+            std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(q.lastError().text()));
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+void searchFigure()
+{
+    const int modules = 10000;
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("bench.db"));
+    QString error;
+    if (!createCatalogueFile(file, true, &error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return;
+    }
+    TDMFrm dm;
+    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+    if (!dm.open(&error) || !fillModules(dm.database(), modules)) {
+        std::fprintf(stderr, "quorel-bench: cannot fill the catalogue %s\n", qPrintable(error));
+        return;
+    }
+
+    // What the search window does on Find with every field empty, then reading every cell the
+    // way its grid does.
+    SqlComponent *ds = dm.ModulesDS;
+    DataSetModel model(ds);
+    model.setDisplayText([](int column, const QString &value) {
+        if (column == 2)
+            return authTypeDisplay(value);
+        if (column == 3)
+            return moduleTypeDisplay(value);
+        return value;
+    });
+    SearchFields all;
+    all.authType = QStringLiteral("所有方式");
+    qsizetype cells = 0;
+    const auto program = [&] {
+        searchModules(ds, all);
+        for (int r = 0, rows = model.rowCount(); r < rows; ++r)
+            for (int c = 0, columns = model.columnCount(); c < columns; ++c)
+                cells += model.data(model.index(r, c), Qt::DisplayRole).toString().size();
+    };
+    // The same statement and parameters, rows read straight off the query.
+    const auto bare = [&] {
+        QSqlQuery q(dm.database());
+        q.setForwardOnly(true);
+        q.prepare(adaptStatement(moduleSearchStatement(), dm.dialect()));
+        for (const char *name : {":title", ":auth", ":gtitle", ":gid", ":name"})
+            q.bindValue(QString::fromLatin1(name), QStringLiteral("%%"));
+        q.exec();
+        while (q.next())
+            for (int c = 0; c < 6; ++c)
+                cells += q.value(c).toString().size();
+    };
+    QSqlQuery count(dm.database());
+    count.exec(QStringLiteral("select count(*) from system_Modules"));
+    const int expected = count.next() ? count.value(0).toInt() : -1;
+    program();
+    if (ds->recordCount() != expected || expected < modules) {
+        std::fprintf(stderr, "quorel-bench: the search found %d of %d modules\n", ds->recordCount(), expected);
+        return;
+    }
+    report("module search, 10,000 modules vs the statement alone", bestOf(7, program, bare), 1.2);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Milliseconds from starting the program to its end, or a negative value when it failed.
+double startUp(const QString &program)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    // polyphone.db is read from the working folder, as beside an installed program.
+    p.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, {QStringLiteral("--quit-after-first-paint")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void startUpFigure()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString manager = QDir(dir).filePath(QStringLiteral("quorel-manager"));
+    const QString bare = QDir(dir).filePath(QStringLiteral("quorel-bare-window"));
+    const int runs = 9;
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        const double x = startUp(bare);
+        const double y = startUp(manager);
+        if (x < 0 || y < 0) {
+            std::fprintf(stderr, "quorel-bench: %s did not start and end by itself\n",
+                         qPrintable(x < 0 ? bare : manager));
+            return;
+        }
+        b.push_back(x);
+        a.push_back(y);
+    }
+    report("start-up to the login window painted vs a bare window (median of 9)", {median(a), median(b)}, 1.5);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Names on the command line pick figures: pinyin, search, startup; none runs them all.
+    const QStringList picked = QCoreApplication::arguments().mid(1);
+    auto wanted = [&](const char *name) { return picked.isEmpty() || picked.contains(QLatin1String(name)); };
+    if (wanted("pinyin"))
+        pinyinFigures();
+    if (wanted("search"))
+        searchFigure();
+    if (wanted("startup"))
+        startUpFigure();
     return 0;
 }

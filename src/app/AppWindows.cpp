@@ -9,6 +9,8 @@
 #include "catalogue/selectModuleGroup.h"
 #include "configDB.h"
 #include "configSystem.h"
+#include "designer/WorkFlowSaveAs.h"
+#include "designer/confirmBuildDB.h"
 #include "editors/ModuleEditors.h"
 #include "mainFrm.h"
 #include "selServer.h"
@@ -45,9 +47,12 @@ void createAppWindows()
     w.ShowSQLFrm = new TShowSQLFrm(w.mainFrm);
     w.configDBFrm = new TconfigDBFrm(w.mainFrm);
     w.configSystemFrm = new TconfigSystemFrm(w.mainFrm);
+    w.WorkFlowSaveAsFrm = new TWorkFlowSaveAsFrm(w.DMFrm, w.editors, w.mainFrm);
     w.selectModuleGroupFrm = new TselectModuleGroupFrm(w.DMFrm);
-    w.newModuleFrm->setGroupChooser(w.selectModuleGroupFrm);
+    for (TnewModuleFrm *f : {w.newModuleFrm, static_cast<TnewModuleFrm *>(w.WorkFlowSaveAsFrm)})
+        f->setGroupChooser(w.selectModuleGroupFrm);
     w.openModuleFrm->setGroupChooser(w.selectModuleGroupFrm);
+    w.confirmBuildDBFrm = new TconfirmBuildDBFrm(w.mainFrm);
     // Start-up instances that are never shown: each use makes a fresh one.
     w.about = new Tabout(w.mainFrm);
     w.about->timer()->stop();

@@ -14,6 +14,8 @@ class TselectModuleGroupFrm;
 class Tabout;
 class ThideModuleFrm;
 class ModuleEditors;
+class TWorkFlowSaveAsFrm;
+class TconfirmBuildDBFrm;
 
 // The long-lived windows, each created once at start-up in this order. Windows of later work
 // join here as they land.
@@ -27,7 +29,9 @@ struct AppWindows
     TShowSQLFrm *ShowSQLFrm = nullptr;
     TconfigDBFrm *configDBFrm = nullptr;
     TconfigSystemFrm *configSystemFrm = nullptr;
+    TWorkFlowSaveAsFrm *WorkFlowSaveAsFrm = nullptr;
     TselectModuleGroupFrm *selectModuleGroupFrm = nullptr;
+    TconfirmBuildDBFrm *confirmBuildDBFrm = nullptr;
     Tabout *about = nullptr;
     ThideModuleFrm *hideModuleFrm = nullptr;
     // How the three module lists open a module in its editor.

@@ -4,7 +4,6 @@
 #include "KeyPreview.h"
 #include "MessageBox.h"
 #include "catalogueOps.h"
-#include "designer/ShareMess.h"
 #include "formkit.h"
 
 #include <QComboBox>
@@ -91,7 +90,7 @@ void GroupDialogBase::addGroupFromField(const QString &emptyMessage, const QVari
         showError(this, QStringLiteral("添加失败"));
         return;
     }
-    TShareMess::ShowMess(this, QStringLiteral("添加成功"));
+    showNotice(this, QStringLiteral("添加成功"));
     reloadTree();
     // The dialog stays open for the next group.
     m_enterField->clear();
@@ -281,7 +280,7 @@ void TdeleteModuleFrm::mainAction()
     case GroupDeleteResult::Deleted:
         break;
     }
-    TShareMess::ShowMess(this, QStringLiteral("删除成功"));
+    showNotice(this, QStringLiteral("删除成功"));
     reloadAndClose();
 }
 

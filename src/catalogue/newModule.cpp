@@ -31,12 +31,19 @@ QString catalogueTableNameMessage(const QString &name)
 }
 
 TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
+    : TnewModuleFrm(dm, editors, parent, nullptr)
+{}
+
+TnewModuleFrm::~TnewModuleFrm() = default;
+
+TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent, std::unique_ptr<Copy> copy)
     : QDialog(parent)
+    , m_copy(std::move(copy))
     , m_dm(dm)
     , m_editors(editors)
 {
-    setObjectName(QStringLiteral("newModuleFrm"));
-    setWindowTitle(QStringLiteral("新建模块"));
+    setObjectName(m_copy ? QStringLiteral("WorkFlowSaveAsFrm") : QStringLiteral("newModuleFrm"));
+    setWindowTitle(m_copy ? QStringLiteral("另存为...") : QStringLiteral("新建模块"));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     int row = 0;
@@ -68,13 +75,19 @@ TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent
     chooser->setFocusPolicy(Qt::NoFocus);
     add("模块名称", m_moduleName);
     add("中文名称", m_cName);
-    add("模块类型", m_moduleType);
+    if (!m_copy)
+        add("模块类型", m_moduleType);
+    else
+        m_moduleType->hide();
     add("验证类型", m_authType);
     add("所属栏目", m_group, chooser);
     layout->addLayout(grid);
     m_upper = new QCheckBox(QStringLiteral("自动转换\"模块名称\"为大写"), this);
     m_upper->setObjectName(QStringLiteral("bscrUP"));
-    layout->addWidget(m_upper);
+    if (!m_copy)
+        layout->addWidget(m_upper);
+    else
+        m_upper->hide();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton *ok = addButton(this, buttons, "btnOK", QStringLiteral("确定"));
@@ -146,14 +159,14 @@ void TnewModuleFrm::groupChosen(const QString &id, const QString &title)
 {
     m_groupId = id;
     m_group->setText(title);
-    m_moduleType->setFocus();
+    (m_copy ? m_authType : m_moduleType)->setFocus();
 }
 
 void TnewModuleFrm::btnGroupClick()
 {
     if (!m_chooser)
         return;
-    m_chooser->setMode(TselectModuleGroupFrm::Mode::New);
+    m_chooser->setMode(m_copy ? TselectModuleGroupFrm::Mode::SaveAs : TselectModuleGroupFrm::Mode::New);
     if (m_chooser->exec() == QDialog::Accepted && !m_chooser->cancelled())
         groupChosen(m_chooser->answerId(), m_chooser->answerTitle());
 }
@@ -197,8 +210,10 @@ void TnewModuleFrm::saveModule()
     m.name = m_moduleName->text();
     m.title = m_cName->text();
     m.authType = m_authType->currentIndex();
-    m.moduleType = m_moduleType->currentIndex() + 1;
+    m.moduleType = m_copy ? int(WorkflowModule) : m_moduleType->currentIndex() + 1;
     m.groupId = m_groupId;
+    if (m_copy)
+        m.configuration = m_copy->configuration;
     const ModuleChangeResult created = checked ? createModule(dm, m) : ModuleChangeResult::Failed;
     if (created == ModuleChangeResult::CatalogueTableName) {
         showWarning(this, catalogueTableNameMessage(m.name));

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -24,6 +26,7 @@ class TnewModuleFrm : public QDialog
     Q_OBJECT
 public:
     TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent = nullptr);
+    ~TnewModuleFrm() override;
     // The group chooser is made later at start-up; it is handed over once it exists.
     void setGroupChooser(TselectModuleGroupFrm *chooser) { m_chooser = chooser; }
 
@@ -40,6 +43,16 @@ public:
     // The group chooser's answer.
     void groupChosen(const QString &id, const QString &title);
 
+protected:
+    // The designer's Save As is this dialog for a copy: a workflow module only, with the document
+    // it is handed instead of the initial one.
+    struct Copy
+    {
+        QString configuration;
+    };
+    TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent, std::unique_ptr<Copy> copy);
+    Copy *copy() const { return m_copy.get(); }
+
 public slots:
     void saveModule();
     void btnGroupClick();
@@ -53,6 +66,7 @@ private:
     QLineEdit *m_group;
     QCheckBox *m_upper;
     QString m_groupId;
+    std::unique_ptr<Copy> m_copy;
     TDMFrm *m_dm;
     ModuleEditors *m_editors;
     TselectModuleGroupFrm *m_chooser = nullptr;

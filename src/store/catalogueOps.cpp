@@ -185,7 +185,7 @@ ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m)
                      {"Title", m.title},
                      {"AuthType", m.authType},
                      {"ModuleType", m.moduleType},
-                     {"Configuration", initialDocument(m.moduleType)},
+                     {"Configuration", m.configuration.isEmpty() ? initialDocument(m.moduleType) : m.configuration},
                      {"SmallClassId", m.groupId}});
     });
     return ok ? ModuleChangeResult::Done : ModuleChangeResult::Failed;

@@ -60,6 +60,8 @@ struct NewModule
     int authType = 0;
     int moduleType = 1;
     QString groupId;
+    // Empty: the initial document of the type.
+    QString configuration;
 };
 // The catalogue row, in a transaction of its own.
 ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m);

@@ -82,4 +82,9 @@ void showWarning(QWidget *parent, const QString &text)
     showMessage(parent, QStringLiteral("警告"), text, MsgIcon::Warning);
 }
 
+void showNotice(QWidget *parent, const QString &text)
+{
+    showMessage(parent, QStringLiteral("提示"), text, MsgIcon::Warning);
+}
+
 } // namespace quorel

@@ -32,6 +32,8 @@ bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
 // refused input ("警告").
 void showError(QWidget *parent, const QString &text);
 void showWarning(QWidget *parent, const QString &text);
+// A notice: caption "提示" with the warning icon.
+void showNotice(QWidget *parent, const QString &text);
 
 using MessageResponder = std::function<MsgButton(const MessageRequest &)>;
 // Replaces the real boxes (tests); an empty responder restores them.

@@ -32,26 +32,6 @@ const QString kWarn = QStringLiteral("警告");
 const QString kSuccess = QStringLiteral("成功");
 const QString kNotice = QStringLiteral("提示");
 
-// Stands in for the editor of a type: records what it was asked to open; a module whose name
-// starts with "BAD" fails to load, as a broken document would.
-class RecordingEditor : public ModuleEditor
-{
-public:
-    RecordingEditor(int type, QStringList *opened)
-        : m_type(type)
-        , m_opened(opened)
-    {}
-    bool loadModule(const QString &name) override
-    {
-        *m_opened << QStringLiteral("%1:%2").arg(m_type).arg(name);
-        return !name.startsWith(QLatin1String("BAD"));
-    }
-
-private:
-    int m_type;
-    QStringList *m_opened;
-};
-
 QString flatten(const QVector<GroupNode> &nodes)
 {
     QStringList parts;
@@ -114,8 +94,8 @@ void TestCatalogue::init()
     QVERIFY(appWindows().DMFrm->connected());
     m_opened.clear();
     for (int type = 1; type <= 4; ++type)
-        appWindows().editors->registerEditor(type,
-                                             [this, type](TDMFrm *) { return new RecordingEditor(type, &m_opened); });
+        appWindows().editors->registerEditor(
+            type, [this, type](TDMFrm *) { return new test::RecordingEditor(type, &m_opened); });
     sql(QStringLiteral("insert into system_ModuleGroup values (1,0,'办公','60000',NULL), (2,1,'会议','60000','隐藏'),"
                        " (3,2,'纪要','60000',''), (4,0,'归档','60000','隐藏'), (5,4,'旧表','60000','隐藏'),"
                        " (6,99,'孤儿','60000',''), (9,0,'自环','60000',''), (9,9,'自环子','60000','')"));

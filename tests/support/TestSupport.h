@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "StoreSupport.h"
+#include "editors/ModuleEditors.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +63,26 @@ public:
     bool leftOpen = false;
 };
 std::shared_ptr<ModalDriver> runModal(std::function<void(QWidget *)> drive);
+
+// Stands in for the editor of a type: records what it was asked to open; a module whose name
+// starts with "BAD" fails to load, as a broken document would.
+class RecordingEditor : public quorel::ModuleEditor
+{
+public:
+    RecordingEditor(int type, QStringList *opened)
+        : m_type(type)
+        , m_opened(opened)
+    {}
+    bool loadModule(const QString &name) override
+    {
+        *m_opened << QStringLiteral("%1:%2").arg(m_type).arg(name);
+        return !name.startsWith(QLatin1String("BAD"));
+    }
+
+private:
+    int m_type;
+    QStringList *m_opened;
+};
 
 // Runs the application's event loop around `action` the way the program runs it, and returns the
 // exit code once something ends the loop; -1 when nothing had ended it after `limitMs`.

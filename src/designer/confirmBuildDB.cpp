@@ -1,0 +1,69 @@
+#include "confirmBuildDB.h"
+
+#include "KeyPreview.h"
+#include "formkit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TconfirmBuildDBFrm::TconfirmBuildDBFrm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("confirmBuildDBFrm"));
+    setWindowTitle(QStringLiteral("确认"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("是否同时生成数据库结构(原有数据将被清空)？"), this));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("生成数据库结构，请在文本框中输入OK"), this));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("edtOK"));
+    m_edit->setMaximumWidth(60);
+    row->addWidget(m_edit);
+    layout->addLayout(row);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_generate = addButton(this, buttons, "btnGenerate", QStringLiteral("生成"));
+    QPushButton *sql = addButton(this, buttons, "btnShowSql", QStringLiteral("查看SQL"));
+    QPushButton *close = addButton(this, buttons, "btnClose", QStringLiteral("关闭"));
+    layout->addLayout(buttons);
+
+    connect(m_generate, &QPushButton::clicked, this, &TconfirmBuildDBFrm::btnGenerateClick);
+    connect(sql, &QPushButton::clicked, this, &TconfirmBuildDBFrm::btnShowSqlClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // Only the exact capitals count: a lower-case "ok" leaves the build locked.
+    connect(m_edit, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_generate->setEnabled(text == QLatin1String("OK")); });
+    new KeyPreview(this, KeyMap{{Qt::Key_Return, Qt::NoModifier, KeyBinding::Press, m_edit, [this] {
+                                     if (m_generate->isEnabled())
+                                         btnGenerateClick();
+                                 }}});
+    resize(358, 122);
+    prepare();
+}
+
+void TconfirmBuildDBFrm::prepare()
+{
+    m_edit->clear();
+    m_generate->setEnabled(false);
+    m_choice = None;
+    m_edit->setFocus();
+}
+
+void TconfirmBuildDBFrm::btnGenerateClick()
+{
+    m_choice = Generate;
+    close();
+}
+
+void TconfirmBuildDBFrm::btnShowSqlClick()
+{
+    m_choice = ShowSql;
+    close();
+}
+
+} // namespace quorel

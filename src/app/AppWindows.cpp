@@ -12,6 +12,7 @@
 #include "designer/WorkFlowSaveAs.h"
 #include "designer/confirmBuildDB.h"
 #include "editors/ModuleEditors.h"
+#include "rules/RuleEditors.h"
 #include "mainFrm.h"
 #include "selServer.h"
 #include "skin.h"
@@ -42,6 +43,7 @@ void createAppWindows()
     w.selServerFrm->setDataModule(w.DMFrm);
     QObject::connect(w.selServerFrm, &TselServerFrm::connected, w.mainFrm, &QWidget::show);
     w.editors = new ModuleEditors(w.mainFrm->mdiArea(), w.DMFrm);
+    w.ruleEditors = new RuleEditors(w.DMFrm);
     w.newModuleFrm = new TnewModuleFrm(w.DMFrm, w.editors, w.mainFrm);
     w.openModuleFrm = new TopenModuleFrm(w.DMFrm, w.editors, w.mainFrm);
     w.ShowSQLFrm = new TShowSQLFrm(w.mainFrm);
@@ -68,6 +70,7 @@ void destroyAppWindows()
     delete w.selServerFrm;
     delete w.DMFrm;
     delete w.editors;
+    delete w.ruleEditors;
     w = AppWindows();
 }
 

@@ -14,6 +14,7 @@ class TselectModuleGroupFrm;
 class Tabout;
 class ThideModuleFrm;
 class ModuleEditors;
+class RuleEditors;
 class TWorkFlowSaveAsFrm;
 class TconfirmBuildDBFrm;
 
@@ -36,6 +37,8 @@ struct AppWindows
     ThideModuleFrm *hideModuleFrm = nullptr;
     // How the three module lists open a module in its editor.
     ModuleEditors *editors = nullptr;
+    // The rule editors that module editors hand sections of their documents to.
+    RuleEditors *ruleEditors = nullptr;
 };
 
 AppWindows &appWindows();

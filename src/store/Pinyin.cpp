@@ -95,13 +95,23 @@ PhraseList::PhraseList()
 
 void PhraseList::append(const QString &phrase, const QString &readings)
 {
-    const QByteArray bytes = toGbk(phrase.trimmed());
+    appendGbk(toGbk(phrase.trimmed()), readings);
+}
+
+void PhraseList::appendGbk(const QByteArray &bytes, const QString &readings)
+{
     if (bytes.isEmpty())
         return;
     static const QRegularExpression separators(QStringLiteral("[ \\t]+"));
     QByteArray initials;
-    for (const QString &r : readings.trimmed().split(separators, Qt::SkipEmptyParts))
-        initials += toGbk(QStringView(r).left(1));
+    for (const QString &r : readings.trimmed().split(separators, Qt::SkipEmptyParts)) {
+        // Readings start with an ASCII letter; only anything else needs the codec, which is slow to open.
+        const QChar first = r.front();
+        if (first.unicode() < 0x80)
+            initials += static_cast<char>(first.unicode());
+        else
+            initials += toGbk(QStringView(r).left(1));
+    }
     const int index = static_cast<int>(m_phrases.size());
     m_phrases.append(bytes);
     m_initials.append(initials);
@@ -211,6 +221,8 @@ bool PhraseList::loadFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QString text = decodeUtf8OrGbk(f.readAll());
+    QStringList phrases;
+    QStringList readings;
     for (const QString &raw : text.split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.size() < 2)
@@ -218,8 +230,14 @@ bool PhraseList::loadFile(const QString &path)
         const QStringList pieces = line.split(u'|');
         if (pieces.size() < 2)
             continue;
-        append(pieces.at(0).trimmed(), pieces.at(1).trimmed());
+        phrases << pieces.at(0).trimmed();
+        readings << pieces.at(1).trimmed();
     }
+    // One pass of the codec for all phrases: opening it costs more than a phrase. No GBK
+    // character holds a line feed byte, so the phrases split apart again.
+    const QList<QByteArray> encoded = toGbk(phrases.join(u'\n')).split('\n');
+    for (qsizetype i = 0; i < phrases.size(); ++i)
+        appendGbk(encoded.size() == phrases.size() ? encoded.at(i) : toGbk(phrases.at(i)), readings.at(i));
     return true;
 }
 

@@ -44,6 +44,7 @@ private:
         int firstIn = kNone;
         bool hasLeaves = false; // one-byte leaves hang below
     };
+    void appendGbk(const QByteArray &bytes, const QString &readings);
     int matchAt(const unsigned char *text, qsizetype size, qsizetype pos) const;
     std::size_t slotFor(std::uint64_t key) const;
     const Node *find(std::uint64_t key) const;

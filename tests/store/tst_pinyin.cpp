@@ -200,17 +200,16 @@ void TestPinyin::tableIsComplete()
                                           "\uFA0E\uFA0F\uFA11\uFA13\uFA14\uFA1F\uFA21\uFA23\uFA24\uFA27\uFA28\uFA29");
     int read = 0;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
-        // The rows of numbered symbols, full-width ASCII and Greek read by tables of their own.
-        if (lead == 0xA2 || lead == 0xA3 || lead == 0xA6)
-            continue;
+        // The rows of numbered symbols, full-width ASCII and Greek give texts of their own.
+        const bool symbolRow = lead == 0xA2 || lead == 0xA3 || lead == 0xA6;
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             const QByteArray code = QByteArray() + char(lead) + char(trail);
             const QString ch = fromGbk(code);
             const bool han = ch.size() == 1 && ch.at(0).script() == QChar::Script_Han && !unread.contains(ch);
             const QByteArray initial = PinyinInitials(code, PhraseList());
             // One lower-case letter for a Han character, nothing for anything else.
-            const bool ok =
-                han ? initial.size() == 1 && initial.at(0) >= 'a' && initial.at(0) <= 'z' : initial.isEmpty();
+            const bool ok = han ? initial.size() == 1 && initial.at(0) >= 'a' && initial.at(0) <= 'z'
+                                : symbolRow || initial.isEmpty();
             if (!ok)
                 QFAIL(qPrintable(QStringLiteral("%1 (GBK %2) gives \"%3\"")
                                      .arg(ch, QString::fromLatin1(code.toHex()), QString::fromLatin1(initial))));

@@ -101,8 +101,11 @@ QString buildDocument(const QString &text, QDomDocument &doc)
             parent.appendChild(doc.createComment(xml.text().toString()));
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            parent.appendChild(doc.createProcessingInstruction(xml.processingInstructionTarget().toString(),
-                                                               xml.processingInstructionData().toString()));
+            // Inside the root an instruction means nothing to the program, and the DOM would
+            // write a line break after it that reads back as text, one more on every save.
+            if (hasElements.isEmpty())
+                parent.appendChild(doc.createProcessingInstruction(xml.processingInstructionTarget().toString(),
+                                                                   xml.processingInstructionData().toString()));
             break;
         default:
             break;

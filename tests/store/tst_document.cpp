@@ -198,6 +198,10 @@ void TestDocument::blankValuesKept_data()
     QTest::newRow("blank CDATA is a blank value") << "<ReportModule><v><![CDATA[  ]]></v></ReportModule>"
                                                   << "  "
                                                   << "<ReportModule><v>  </v></ReportModule>";
+    QTest::newRow("an instruction inside the root adds nothing on each save")
+        << "<ReportModule><v>x<?pi d?></v></ReportModule>"
+        << "x"
+        << "<ReportModule><v>x</v></ReportModule>";
     QTest::newRow("blanks between elements are layout") << "<ReportModule>\n  <v>1</v>\n  <w> </w>\n</ReportModule>"
                                                         << "1"
                                                         << "<ReportModule><v>1</v><w> </w></ReportModule>";

@@ -1,0 +1,280 @@
+#include "DesignSurface.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace quorel {
+
+namespace {
+
+DragRunner &dragRunner()
+{
+    static DragRunner runner;
+    return runner;
+}
+
+const char *const kDraggable = "quorelDraggable";
+
+} // namespace
+
+Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions)
+{
+    if (!dragRunner())
+        return drag->exec(actions);
+    const Qt::DropAction result = dragRunner()(drag, actions);
+    // QDrag::exec disposes of the drag the same way.
+    drag->deleteLater();
+    return result;
+}
+
+void setDragRunner(DragRunner runner)
+{
+    dragRunner() = std::move(runner);
+}
+
+const QString DesignSurface::ChildMimeType = QStringLiteral("application/x-quorel-surface-child");
+
+DesignSurface::DesignSurface(QWidget *parent)
+    : QScrollArea(parent)
+    , m_canvas(new QWidget)
+{
+    m_canvas->setObjectName(QStringLiteral("canvasWidget"));
+    m_canvas->setBackgroundRole(QPalette::Base);
+    setBackgroundRole(QPalette::Base);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setWidget(m_canvas);
+    m_canvas->installEventFilter(this);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    updateExtent();
+}
+
+int DesignSurface::scrollY() const
+{
+    return verticalScrollBar()->value();
+}
+
+void DesignSurface::setScrollY(int y)
+{
+    verticalScrollBar()->setValue(y);
+}
+
+int DesignSurface::surfaceWidth() const
+{
+    return viewport()->width();
+}
+
+QPoint DesignSurface::toCanvas(const QPoint &client) const
+{
+    return m_canvas->mapFrom(viewport(), client);
+}
+
+QPoint DesignSurface::toClient(const QPoint &canvas) const
+{
+    return m_canvas->mapTo(viewport(), canvas);
+}
+
+void DesignSurface::place(QWidget *child, const QRect &clientRect)
+{
+    child->setGeometry(QRect(toCanvas(clientRect.topLeft()), clientRect.size()));
+}
+
+QRect DesignSurface::clientGeometry(const QWidget *child) const
+{
+    return {toClient(child->pos()), child->size()};
+}
+
+void DesignSurface::setDraggable(QWidget *child, bool draggable)
+{
+    child->setProperty(kDraggable, draggable);
+}
+
+bool DesignSurface::isDraggable(const QWidget *child)
+{
+    return child->property(kDraggable).toBool();
+}
+
+void DesignSurface::setContentHeight(int height)
+{
+    m_contentHeight = height;
+    updateExtent();
+}
+
+void DesignSurface::updateExtent()
+{
+    m_extentPending = false;
+    int bottom = 0;
+    for (QObject *o : m_canvas->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && !w->isWindow() && w->isVisibleTo(m_canvas))
+            bottom = qMax(bottom, w->geometry().bottom() + 1);
+    }
+    const QSize size(viewport()->width(), qMax(qMax(viewport()->height(), bottom), m_contentHeight));
+    if (m_canvas->size() != size)
+        m_canvas->resize(size);
+}
+
+void DesignSurface::scheduleExtent()
+{
+    if (m_extentPending)
+        return;
+    m_extentPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_extentPending)
+                updateExtent();
+        },
+        Qt::QueuedConnection);
+}
+
+QWidget *DesignSurface::childAt(const QPoint &canvasPos) const
+{
+    const QObjectList &children = m_canvas->children();
+    // Later children lie on top.
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto *w = qobject_cast<QWidget *>(*it);
+        if (w && !w->isWindow() && w->isVisible() && w->geometry().contains(canvasPos))
+            return w;
+    }
+    return nullptr;
+}
+
+void DesignSurface::dragChild(QWidget *child)
+{
+    auto *drag = new QDrag(child);
+    auto *data = new QMimeData;
+    data->setData(ChildMimeType, child->objectName().toUtf8());
+    drag->setMimeData(data);
+    drag->setPixmap(child->grab());
+    drag->setHotSpot(m_pressPos - child->pos());
+    m_dragged = child;
+    runDrag(drag, Qt::MoveAction);
+    m_dragged = nullptr;
+}
+
+void DesignSurface::drop(QDropEvent *event, const QPoint &clientPos)
+{
+    event->acceptProposedAction();
+    const QMimeData *data = event->mimeData();
+    // Only this surface's own drag in progress names a child of it.
+    if (m_dragged && data->hasFormat(ChildMimeType) && data->data(ChildMimeType) == m_dragged->objectName().toUtf8())
+        emit childDropped(m_dragged, clientPos);
+    else
+        emit dropped(data, clientPos);
+}
+
+bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_canvas) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            scheduleExtent();
+            break;
+        default:
+            break;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+    // The scroll area watches its widget's size through this same filter.
+    const bool base = QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            // Samples never see the mouse: the canvas gets it and finds the child itself.
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+            w->installEventFilter(this);
+            scheduleExtent();
+        }
+        return base;
+    case QEvent::ChildRemoved:
+        scheduleExtent();
+        return base;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return base;
+        m_pressPos = mouse->position().toPoint();
+        m_pressed = childAt(m_pressPos);
+        m_pressActive = true;
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressActive || !m_pressed || !isDraggable(m_pressed) || !(mouse->buttons() & Qt::LeftButton))
+            return base;
+        if ((mouse->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_pressActive = false;
+        dragChild(m_pressed);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !m_pressActive)
+            return base;
+        m_pressActive = false;
+        const QPoint pos = mouse->position().toPoint();
+        QWidget *over = childAt(pos);
+        if (over != m_pressed)
+            return true;
+        if (over)
+            emit childClicked(over);
+        else
+            emit clicked(toClient(pos));
+        return true;
+    }
+    default:
+        return base;
+    }
+}
+
+bool DesignSurface::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        static_cast<QDragMoveEvent *>(event)->acceptProposedAction();
+        return true;
+    case QEvent::Drop: {
+        auto *dropEvent = static_cast<QDropEvent *>(event);
+        drop(dropEvent, dropEvent->position().toPoint());
+        return true;
+    }
+    case QEvent::Resize: {
+        const bool done = QScrollArea::viewportEvent(event);
+        updateExtent();
+        emit surfaceResized(viewport()->width());
+        return done;
+    }
+    default:
+        return QScrollArea::viewportEvent(event);
+    }
+}
+
+// Over the frame or the scroll bar the events reach the area itself.
+void DesignSurface::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void DesignSurface::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void DesignSurface::dropEvent(QDropEvent *event)
+{
+    drop(event, viewport()->mapFrom(this, event->position().toPoint()));
+}
+
+} // namespace quorel

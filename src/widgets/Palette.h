@@ -15,8 +15,9 @@ namespace quorel {
 //
 // A press on an item selects it (`selected`); moving it further than the drag distance then drags
 // it: the drag carries the item's tag, as decimal text, under mimeType(). When the drag is over,
-// `dragEnded` tells whether a widget accepted the drop. A click on a group header makes the group
-// active and folds or unfolds it.
+// `dragEnded` tells whether a widget accepted the drop; the target's own drop handling (such as
+// DesignSurface::dropped with the point) has run by then. A click on a group header makes the
+// group active and folds or unfolds it.
 class Palette : public QWidget
 {
     Q_OBJECT

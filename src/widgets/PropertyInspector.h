@@ -34,6 +34,10 @@ class InspectorDelegate;
 //
 // `edited` follows each completed edit that changed the value: commit, a pick from a list, a tick,
 // OK in the memo pop-up. Keystrokes inside an editor and setText() emit nothing.
+//
+// Names for tests and scripts: the grid is "inspectorTreeWidget", an open editor is the row's
+// name + "Editor", a cell button the row's name + "Button"; the memo pop-up is "memoDialog" with
+// "memoTextEdit", "okButton" and "cancelButton".
 class PropertyInspector : public QWidget
 {
     Q_OBJECT

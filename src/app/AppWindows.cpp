@@ -7,18 +7,21 @@
 #include "catalogue/newModule.h"
 #include "catalogue/openModule.h"
 #include "catalogue/selectModuleGroup.h"
+#include "codes.h"
 #include "configDB.h"
 #include "configSystem.h"
 #include "designer/WorkFlowSaveAs.h"
 #include "designer/confirmBuildDB.h"
+#include "designer/editWorkFlow.h"
 #include "editors/ModuleEditors.h"
-#include "rules/RuleEditors.h"
 #include "mainFrm.h"
+#include "rules/RuleEditors.h"
 #include "selServer.h"
 #include "skin.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPlainTextEdit>
 
 namespace quorel {
 
@@ -27,6 +30,26 @@ AppWindows &appWindows()
     static AppWindows w;
     return w;
 }
+
+namespace {
+// The module editors by type; each opens through the one opening step.
+void registerEditors(AppWindows &w)
+{
+    DesignerServices designer;
+    designer.dm = w.DMFrm;
+    designer.rules = w.ruleEditors;
+    designer.confirmBuild = w.confirmBuildDBFrm;
+    designer.saveAs = w.WorkFlowSaveAsFrm;
+    TShowSQLFrm *viewer = w.ShowSQLFrm;
+    designer.showSql = [viewer](const QStringList &lines) {
+        viewer->memo()->clear();
+        for (const QString &line : lines)
+            viewer->memo()->appendPlainText(line);
+        viewer->exec();
+    };
+    w.editors->registerEditor(WorkflowModule, [designer](TDMFrm *) { return new TeditWorkFlowFrm(designer); });
+}
+} // namespace
 
 void createAppWindows()
 {
@@ -55,6 +78,7 @@ void createAppWindows()
         f->setGroupChooser(w.selectModuleGroupFrm);
     w.openModuleFrm->setGroupChooser(w.selectModuleGroupFrm);
     w.confirmBuildDBFrm = new TconfirmBuildDBFrm(w.mainFrm);
+    registerEditors(w);
     // Start-up instances that are never shown: each use makes a fresh one.
     w.about = new Tabout(w.mainFrm);
     w.about->timer()->stop();

@@ -26,6 +26,17 @@ int TFieldControl::editorHeight() const
 
 void TFieldControl::ReadProperties()
 {
+    readFromElement();
+    ++*m_schema.counter;
+}
+
+void TFieldControl::RereadProperties()
+{
+    readFromElement();
+}
+
+void TFieldControl::readFromElement()
+{
     const QString n = QString::number(*m_schema.counter);
     const QList<PropertyRow> &rows = m_schema.properties;
     m_values.resize(rows.size());
@@ -38,7 +49,6 @@ void TFieldControl::ReadProperties()
     m_kind = m_schema.kindOfType(getPropertyDef(QStringLiteral("type"), QStringLiteral("TextBox")));
     for (int i = 2; i < rows.size(); ++i)
         read(i);
-    ++*m_schema.counter;
 }
 
 QString TFieldControl::getPropertyDef(const QString &child, const QString &def)

@@ -30,6 +30,9 @@ public:
     // element with its default; the counter's number goes into the default name and caption and
     // the counter then moves on.
     void ReadProperties();
+    // The same after another window changed the element (the sub-table window); the counter
+    // stays where it is.
+    void RereadProperties();
     QString getPropertyDef(const QString &child, const QString &def);
     // False when the text cannot be held in XML; the element then keeps its value.
     bool WriteChildText(const QString &child, const QString &text);
@@ -70,6 +73,8 @@ public:
     void setGeometry(const FieldGeometry &g) { m_geometry = g; }
 
 private:
+    void readFromElement();
+
     const FieldSchema &m_schema;
     QDomElement m_element;
     QStringList m_values;

@@ -39,8 +39,15 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
         delete editor;
         return nullptr;
     }
+    const QSize designed = editor->size();
     QMdiSubWindow *sub = m_area->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The editor's designed client size, as far as the frame's room allows; centred in it.
+    const QSize frame = sub->sizeHint() - editor->sizeHint();
+    const QSize room = m_area->viewport()->size();
+    const QSize size = (designed + frame).boundedTo(room.isEmpty() ? designed + frame : room);
+    sub->resize(size);
+    sub->move(qMax(0, (room.width() - size.width()) / 2), qMax(0, (room.height() - size.height()) / 2));
     sub->show();
     editor->setFocus();
     return editor;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FieldBoard.h"
+#include "WorkFlowSubTable.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QAction;
+class QMimeData;
+
+namespace quorel {
+
+class DesignSurface;
+class Palette;
+class PropertyInspector;
+class RuleEditors;
+
+// The columns of a SubTable field, designed in a modal window of their own. Everything goes into
+// the open module document at once; the designer's save stores it.
+class TsubTableFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget *parent = nullptr);
+    ~TsubTableFrm() override;
+
+    TWorkFlowSubTable *model() const { return m_model.get(); }
+    TWorkFlowSubTableControl *currentColumn() const { return m_current; }
+    Palette *palette() const { return m_palette; }
+    DesignSurface *surface() const { return m_surface; }
+    PropertyInspector *dataInspect() const { return m_inspect; }
+    QAction *deleteAction() const { return m_delete; }
+
+public slots:
+    TWorkFlowSubTableControl *AddFieldOfKind(FieldKind kind);
+    void EditorClick(QWidget *widget);
+    void surfaceClick();
+    void btnDeleteClick();
+    void dataInspectEdited(const QString &row);
+    void inspectorButtonClick(const QString &row);
+
+private:
+    void CreateSubTable(QDomElement fieldElement);
+    void selectColumn(TWorkFlowSubTableControl *column);
+    void showOwnProperties();
+    void dropOnSurface(const QMimeData *data, const QPoint &pos);
+
+    RuleEditors *m_rules;
+    std::unique_ptr<TWorkFlowSubTable> m_model;
+    TWorkFlowSubTableControl *m_current = nullptr;
+    Palette *m_palette;
+    DesignSurface *m_surface;
+    PropertyInspector *m_inspect;
+    QAction *m_delete;
+    FieldBoard<TWorkFlowSubTableControl> m_board;
+};
+
+} // namespace quorel

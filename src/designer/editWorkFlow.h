@@ -1,0 +1,111 @@
+#pragma once
+
+#include "FieldBoard.h"
+#include "WorkFlowModule.h"
+#include "editors/ModuleEditors.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QStackedWidget;
+
+namespace quorel {
+
+class DesignSurface;
+class Palette;
+class PropertyInspector;
+class RuleEditors;
+class SqlComponent;
+class TDMFrm;
+class TWorkFlowSaveAsFrm;
+class TconfirmBuildDBFrm;
+
+// What a designer window uses of the rest of the program.
+struct DesignerServices
+{
+    TDMFrm *dm = nullptr;
+    RuleEditors *rules = nullptr;
+    TconfirmBuildDBFrm *confirmBuild = nullptr;
+    TWorkFlowSaveAsFrm *saveAs = nullptr;
+    // Shows the lines of a table script modally (the "库结构" viewer).
+    std::function<void(const QStringList &lines)> showSql;
+};
+
+// The palette items in order; item 0 is the pointer. The designer offers every kind but
+// SubTable columns' absent CheckBoxs; the sub-table window the first six.
+struct PaletteItem
+{
+    const char *caption;
+    int kind; // -1: the pointer
+};
+
+// The window in which one workflow module is designed: palette, surface, the Module and Data
+// pages of the inspector, the rule editors, saving and the database build.
+class TeditWorkFlowFrm : public ModuleEditor
+{
+    Q_OBJECT
+public:
+    explicit TeditWorkFlowFrm(const DesignerServices &services, QWidget *parent = nullptr);
+    ~TeditWorkFlowFrm() override;
+
+    bool loadModule(const QString &moduleName) override;
+
+    TWorkFlowModule *model() const { return m_model.get(); }
+    TWorkFlowControl *currentField() const { return m_current; }
+    Palette *palette() const { return m_palette; }
+    DesignSurface *surface() const { return m_surface; }
+    PropertyInspector *moduleInspect() const { return m_moduleInspect; }
+    PropertyInspector *dataInspect() const { return m_dataInspect; }
+    bool dataPageShown() const;
+    QAction *deleteAction() const { return m_delete; }
+
+public slots:
+    void btnSaveClick();
+    void btnSaveAsClick();
+    void btnCloseClick();
+    void btnDeleteClick();
+    TWorkFlowControl *AddFieldOfKind(FieldKind kind);
+    bool SaveDocument();
+    void BuildDatabase();
+    void EditorClick(QWidget *widget);
+    void surfaceClick();
+    void dataInspectEdited(const QString &row);
+    void moduleInspectEdited(const QString &row);
+    void inspectorButtonClick(const QString &row);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void selectField(TWorkFlowControl *field);
+    void showModulePage();
+    void dropOnSurface(const QMimeData *data, const QPoint &pos);
+    bool interlock(const QString &row);
+    void rememberShown();
+    void closeWithoutAsking();
+
+    DesignerServices m_services;
+    std::unique_ptr<TWorkFlowModule> m_model;
+    SqlComponent *m_moduleDS;
+    TWorkFlowControl *m_current = nullptr;
+    Palette *m_palette;
+    DesignSurface *m_surface;
+    QStackedWidget *m_pages;
+    PropertyInspector *m_moduleInspect;
+    PropertyInspector *m_dataInspect;
+    QAction *m_delete;
+    FieldBoard<TWorkFlowControl> m_board;
+    // The Data page's check rows as they were before the user's latest change.
+    QString m_shownCanNull;
+    QString m_shownHidden;
+    bool m_asked = false;
+};
+
+// The palette's mime type for a field kind being dragged.
+QString fieldKindMimeType();
+// Fills a palette with the group "常规组件" (the pointer first, then `items`) and the empty
+// group "其它组件".
+void fillPalette(Palette *palette, const QList<PaletteItem> &items);
+
+} // namespace quorel

@@ -1,0 +1,291 @@
+#include "AppWindows.h"
+#include "DM.h"
+#include "DesignSurface.h"
+#include "Palette.h"
+#include "PropertyInspector.h"
+#include "TestSupport.h"
+#include "catalogue/openModule.h"
+#include "catalogueOps.h"
+#include "codes.h"
+#include "designer/ShareMess.h"
+#include "designer/confirmBuildDB.h"
+#include "designer/editSubTable.h"
+#include "designer/editWorkFlow.h"
+#include "mainFrm.h"
+#include "selServer.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QtTest>
+
+using namespace quorel;
+
+namespace {
+const QString kError = QStringLiteral("错误");
+const QString kNotice = QStringLiteral("提示");
+} // namespace
+
+class TestDesigner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void aUsersPath();
+    void closing_data();
+    void closing();
+    void subTableWindow();
+    void brokenDocumentOpensNothing();
+
+private:
+    QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
+    TeditWorkFlowFrm *openFromSearch(const QString &name);
+    // An edit of a row as the inspector reports it once the user finished it.
+    static void edit(TeditWorkFlowFrm *w, const QString &row, const QString &text)
+    {
+        w->dataInspect()->setText(row, text);
+        w->dataInspectEdited(row);
+    }
+
+    std::unique_ptr<test::ProgramDir> m_dir;
+};
+
+void TestDesigner::init()
+{
+    m_dir = std::make_unique<test::ProgramDir>();
+    m_dir->makeCatalogue(QStringLiteral("cat.db"));
+    m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n[danger]\nDBName=cat.db\n"));
+    createAppWindows();
+    appWindows().selServerFrm->connectServer();
+    QVERIFY(appWindows().mainFrm->isVisible());
+    NewModule m;
+    m.name = QStringLiteral("KHGL");
+    m.title = QStringLiteral("客户管理");
+    m.groupId = QStringLiteral("1");
+    QCOMPARE(createModule(appWindows().DMFrm, m), ModuleChangeResult::Done);
+}
+
+void TestDesigner::cleanup()
+{
+    destroyAppWindows();
+    m_dir.reset();
+}
+
+TeditWorkFlowFrm *TestDesigner::openFromSearch(const QString &name)
+{
+    TopenModuleFrm *search = appWindows().openModuleFrm;
+    search->edtEname()->setText(name);
+    search->btnFindClick();
+    search->openSelectModule();
+    QMdiSubWindow *sub = appWindows().mainFrm->mdiArea()->subWindowList().value(0);
+    return sub ? qobject_cast<TeditWorkFlowFrm *>(sub->widget()) : nullptr;
+}
+
+void TestDesigner::aUsersPath()
+{
+    TeditWorkFlowFrm *w = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("配置工作流模块 KHGL:客户管理"));
+    QVERIFY(!w->dataPageShown());
+    test::MessageRecorder boxes;
+
+    // A field by shortcut, one by a click with a palette item chosen, one dropped from the palette.
+    w->show();
+    QTest::keyPress(w->surface(), Qt::Key_T, Qt::AltModifier);
+    QTest::keyRelease(w->surface(), Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(w->model()->fields().count(), 1);
+    QVERIFY(w->dataPageShown());
+    w->palette()->setSelectedIndex(3); // 整数
+    w->surfaceClick();
+    QCOMPARE(w->palette()->selectedIndex(), 0);
+    QMimeData dragged;
+    dragged.setData(fieldKindMimeType(), QByteArrayLiteral("5"));
+    emit w->surface()->dropped(&dragged, QPoint(5, 5)); // 大文本, dropped before everything
+    QCOMPARE(w->model()->fields().count(), 3);
+    QCOMPARE(w->model()->fields().at(0)->kind(), FieldKind::MutiLineTextBox);
+    QCOMPARE(w->model()->fields().at(2)->kind(), FieldKind::IntBox);
+
+    // The text field: names refused and accepted, then a Chinese caption proposes its name.
+    TWorkFlowControl *text = w->model()->fields().at(1);
+    w->EditorClick(qobject_cast<QWidget *>(text->editorWidget()));
+    QCOMPARE(w->currentField(), text);
+    boxes.expect(kError, QStringLiteral("数据未被保存：字段名称不能为特殊字符"), MsgOk, MsgIcon::Error);
+    edit(w, QStringLiteral("rowName"), QStringLiteral("KH名"));
+    boxes.expect(kError, QStringLiteral("数据未被保存：字段名重复"), MsgOk, MsgIcon::Error);
+    edit(w, QStringLiteral("rowName"), w->model()->fields().at(2)->name().toLower());
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), text->name());
+    edit(w, QStringLiteral("rowCaption"), QStringLiteral("客户名称"));
+    QCOMPARE(text->name(), QStringLiteral("KHMC"));
+    QCOMPARE(qobject_cast<QWidget *>(text->editorWidget())->objectName(), QStringLiteral("edtKHMC"));
+    QCOMPARE(qobject_cast<QLineEdit *>(text->editorWidget())->text(), QStringLiteral("KHMC"));
+
+    // A field that may not be empty cannot be hidden; once nullable, it can.
+    boxes.expect(kNotice, QStringLiteral("该字段为非空，所以前台不能隐藏"), MsgOk, MsgIcon::Warning);
+    edit(w, QStringLiteral("rowisDisplayF"), QStringLiteral("True"));
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(text->property(QStringLiteral("isDisplayF")), QStringLiteral("false"));
+    edit(w, QStringLiteral("rowCanNull"), QStringLiteral("True"));
+    edit(w, QStringLiteral("rowisDisplayF"), QStringLiteral("True"));
+    boxes.expect(kNotice, QStringLiteral("该字段为隐藏，所以后台则为必填，不能为空"), MsgOk, MsgIcon::Warning);
+    edit(w, QStringLiteral("rowCanNull"), QStringLiteral("False"));
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(text->property(QStringLiteral("canNull")), QStringLiteral("TRUE"));
+
+    // The memo goes again.
+    w->EditorClick(qobject_cast<QWidget *>(w->model()->fields().at(0)->editorWidget()));
+    w->btnDeleteClick();
+    QCOMPARE(w->model()->fields().count(), 2);
+    QVERIFY(!w->dataPageShown());
+    boxes.expect(QStringLiteral("警告"), QStringLiteral("请先选择要删除的组件"), MsgOk, MsgIcon::Warning);
+    w->btnDeleteClick();
+    VERIFY_MESSAGES(boxes);
+
+    // Saved, then the build: "ok" is not enough, "OK" builds the table for real.
+    boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgOk, MsgIcon::Information)
+        .expect(kNotice, QStringLiteral("数据库生成成功!"), MsgOk, MsgIcon::Warning);
+    auto driver = test::runModal([](QWidget *d) {
+        auto *confirm = qobject_cast<TconfirmBuildDBFrm *>(d);
+        QVERIFY(confirm);
+        QTest::keyClicks(confirm->edit(), QStringLiteral("ok"));
+        QVERIFY(!confirm->generateButton()->isEnabled());
+        confirm->edit()->clear();
+        QTest::keyClicks(confirm->edit(), QStringLiteral("OK"));
+        QTest::keyClick(confirm->edit(), Qt::Key_Return);
+    });
+    QTest::keyPress(w->surface(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(w->surface(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(boxes);
+    QVERIFY(rows(QStringLiteral("select Configuration from system_Modules where name='KHGL'"))
+                .value(0)
+                .contains(QStringLiteral("<name>KHMC</name>")));
+    const QStringList columns = rows(QStringLiteral("select name from pragma_table_info('KHGL')"));
+    for (const char *c : {"Number", "KHMC", "NextChecker", "CheckState", "CreateUser", "CreateTime", "CheckLimitTime"})
+        QVERIFY2(columns.contains(QLatin1String(c)), c);
+
+    // With a record in the table: the warning, then the production question for this database.
+    rows(QStringLiteral("insert into KHGL (Number, KHMC, %1) values ('1', 'a', 3)")
+             .arg(w->model()->fields().at(1)->name()));
+    QCOMPARE(rows(QStringLiteral("select count(*) from KHGL")), QStringList{"1"});
+    boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"))
+        .expect(QStringLiteral("确认"), QStringLiteral("这可能是正式库cat.db，确实要生成吗?"), MsgNo, MsgIcon::Question)
+        .expect(kNotice, QStringLiteral("取消生成!"), MsgOk, MsgIcon::Warning);
+    std::shared_ptr<test::ModalDriver> warningDriver;
+    driver = test::runModal([&warningDriver](QWidget *d) {
+        auto *confirm = qobject_cast<TconfirmBuildDBFrm *>(d);
+        QTest::keyClicks(confirm->edit(), QStringLiteral("OK"));
+        warningDriver = test::runModal([](QWidget *m) {
+            auto *warning = qobject_cast<TfShareMess *>(m);
+            QVERIFY(warning);
+            QTest::keyClicks(warning->edit(), QStringLiteral("OK"));
+            warning->btnOKClick();
+        });
+        confirm->btnGenerateClick();
+    });
+    w->btnSaveClick();
+    QVERIFY(driver->ran);
+    QVERIFY(warningDriver && warningDriver->ran);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(rows(QStringLiteral("select KHMC from KHGL")), QStringList{"a"});
+}
+
+void TestDesigner::closing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer"); // 0: no question
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Esc closes at once") << "esc" << 0 << true;
+    QTest::newRow("关闭, Yes") << "button" << int(MsgYes) << true;
+    QTest::newRow("关闭, No keeps it") << "button" << int(MsgNo) << false;
+    QTest::newRow("the frame's close button asks too") << "frame" << int(MsgNo) << false;
+}
+
+void TestDesigner::closing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    TeditWorkFlowFrm *w = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(w);
+    QPointer<QWidget> window = w;
+    test::MessageRecorder boxes;
+    if (answer)
+        boxes.expect(QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?"),
+                     MsgButton(answer), MsgIcon::Question);
+    if (how == QLatin1String("esc")) {
+        QTest::keyPress(w->surface(), Qt::Key_Escape);
+        QTest::keyRelease(w->surface(), Qt::Key_Escape);
+    } else if (how == QLatin1String("button")) {
+        w->btnCloseClick();
+    } else {
+        appWindows().mainFrm->mdiArea()->subWindowList().value(0)->close();
+    }
+    VERIFY_MESSAGES(boxes);
+    QTRY_COMPARE(window.isNull(), closes);
+    QCOMPARE(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty(), closes);
+}
+
+void TestDesigner::subTableWindow()
+{
+    TeditWorkFlowFrm *w = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(w);
+    TWorkFlowControl *field = w->AddFieldOfKind(FieldKind::SubTable);
+    QVERIFY(field);
+    test::MessageRecorder boxes;
+    auto driver = test::runModal([](QWidget *d) {
+        auto *sub = qobject_cast<TsubTableFrm *>(d);
+        QVERIFY(sub);
+        TWorkFlowSubTableControl *column = sub->AddFieldOfKind(FieldKind::TextBox);
+        QVERIFY(column);
+        QCOMPARE(column->element().firstChildElement().tagName(), QStringLiteral("type"));
+        QCOMPARE(column->property(QStringLiteral("comboType")), QString());
+        sub->dataInspect()->setText(QStringLiteral("rowName"), QStringLiteral("MX"));
+        sub->dataInspectEdited(QStringLiteral("rowName"));
+        // The sub-table itself may not take the name of one of its columns.
+        sub->surfaceClick();
+        QVERIFY(!sub->currentColumn());
+        sub->dataInspect()->setText(QStringLiteral("rowName"), QStringLiteral("mx"));
+        sub->dataInspectEdited(QStringLiteral("rowName"));
+        sub->dataInspect()->setText(QStringLiteral("rowName"), QStringLiteral("DETAIL"));
+        sub->dataInspectEdited(QStringLiteral("rowName"));
+        sub->close();
+    });
+    boxes.expect(kError, QStringLiteral("数据未被保存：字段名重复"), MsgOk, MsgIcon::Error);
+    w->inspectorButtonClick(QStringLiteral("rowSubTable"));
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(boxes);
+    // The designer shows what the sub-table window stored, and the script carries its column.
+    QCOMPARE(field->name(), QStringLiteral("DETAIL"));
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), QStringLiteral("DETAIL"));
+    QVERIFY(!field->element().firstChildElement(QStringLiteral("subconStrType")).isNull());
+    const QString script = w->model()->TableScript();
+    QVERIFY(script.contains(QStringLiteral("CREATE TABLE [DETAIL] (")));
+    QVERIFY(script.contains(QStringLiteral("[MX] [varchar] (50)")));
+    // "配置" on a field that is no SubTable does nothing.
+    w->AddFieldOfKind(FieldKind::TextBox);
+    w->inspectorButtonClick(QStringLiteral("rowSubTable"));
+}
+
+void TestDesigner::brokenDocumentOpensNothing()
+{
+    rows(QStringLiteral("update system_Modules set Configuration='<WorkFlowModule><Data>' where name='KHGL'"));
+    test::MessageRecorder boxes;
+    TopenModuleFrm *search = appWindows().openModuleFrm;
+    search->edtEname()->setText(QStringLiteral("KHGL"));
+    search->btnFindClick();
+    search->openSelectModule();
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().value(0).caption, kError);
+    QVERIFY(boxes.requests().value(0).text.startsWith(QStringLiteral("模块KHGL的配置信息无法读取")));
+    boxes.clear();
+    QVERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(rows(QStringLiteral("select Configuration from system_Modules")), QStringList{"<WorkFlowModule><Data>"});
+}
+
+QTEST_MAIN(TestDesigner)
+#include "tst_designer.moc"

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace quorel {
 
@@ -51,7 +52,9 @@ void registerEditors(AppWindows &w)
 }
 } // namespace
 
-void createAppWindows()
+namespace {
+// The main window and the login window, which shows itself.
+void createFirstWindows()
 {
     AppWindows &w = appWindows();
     applyBaseLook();
@@ -62,6 +65,13 @@ void createAppWindows()
     w.selServerFrm = new TselServerFrm;
     w.selServerFrm->show();
     w.mainFrm->hide();
+}
+
+void createRemainingWindows()
+{
+    AppWindows &w = appWindows();
+    if (w.DMFrm)
+        return;
     w.DMFrm = new TDMFrm;
     w.selServerFrm->setDataModule(w.DMFrm);
     QObject::connect(w.selServerFrm, &TselServerFrm::connected, w.mainFrm, &QWidget::show);
@@ -83,6 +93,42 @@ void createAppWindows()
     w.about = new Tabout(w.mainFrm);
     w.about->timer()->stop();
     w.hideModuleFrm = new ThideModuleFrm(w.DMFrm, w.mainFrm, QString(), QString(), {});
+}
+
+} // namespace
+
+void createAppWindows()
+{
+    createFirstWindows();
+    createRemainingWindows();
+}
+
+namespace {
+// Runs the rest of start-up once the login window has been painted.
+class AfterFirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                createRemainingWindows();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+} // namespace
+
+void createAppWindowsBehindLogin()
+{
+    createFirstWindows();
+    appWindows().selServerFrm->installEventFilter(new AfterFirstPaint(appWindows().selServerFrm));
 }
 
 void destroyAppWindows()

@@ -45,6 +45,9 @@ AppWindows &appWindows();
 
 // Creates the long-lived windows in order; the login window shows itself on the way.
 void createAppWindows();
+// The same, with the windows after the login window made once it has been painted: the user
+// sees it sooner, and nothing after it is needed before a login.
+void createAppWindowsBehindLogin();
 // Destroys them in reverse order (tests, and the end of the program).
 void destroyAppWindows();
 

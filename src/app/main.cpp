@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Quorel Manager"));
     quorel::loadPolyphones();
-    quorel::createAppWindows();
+    quorel::createAppWindowsBehindLogin();
     QuitAfterFirstPaint quitAfterFirstPaint;
     if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
         quorel::appWindows().selServerFrm->installEventFilter(&quitAfterFirstPaint);

@@ -86,7 +86,13 @@ TsubTableFrm::TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget
                                 add(Qt::Key_D, FieldKind::DropDownList),
                                 add(Qt::Key_R, FieldKind::DateSelectBox),
                                 add(Qt::Key_M, FieldKind::MutiLineTextBox),
-                                {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] { close(); }}});
+                                {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
+                                     // Esc in an open inspector edit drops the edit, not the window.
+                                     if (m_inspect->isEditing())
+                                         m_inspect->cancelEdit();
+                                     else
+                                         close();
+                                 }}});
     resize(760, 480);
     CreateSubTable(fieldElement);
     m_palette->setSelectedIndex(0);

@@ -145,17 +145,26 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     const auto add = [this](Qt::Key key, FieldKind kind) {
         return KeyBinding{key, Qt::AltModifier, KeyBinding::Release, nullptr, [this, kind] { AddFieldOfKind(kind); }};
     };
-    new KeyPreview(
-        this, KeyMap{{Qt::Key_S, Qt::ControlModifier, KeyBinding::Release, nullptr, [this] { btnSaveClick(); }},
-                     add(Qt::Key_T, FieldKind::TextBox),
-                     add(Qt::Key_I, FieldKind::IntBox),
-                     add(Qt::Key_F, FieldKind::FloatBox),
-                     add(Qt::Key_D, FieldKind::DropDownList),
-                     add(Qt::Key_R, FieldKind::DateSelectBox),
-                     add(Qt::Key_M, FieldKind::MutiLineTextBox),
-                     add(Qt::Key_A, FieldKind::AddOnFiles),
-                     add(Qt::Key_S, FieldKind::SubTable),
-                     {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] { closeWithoutAsking(); }}});
+    new KeyPreview(this,
+                   KeyMap{{Qt::Key_S, Qt::ControlModifier, KeyBinding::Release, nullptr, [this] { btnSaveClick(); }},
+                          add(Qt::Key_T, FieldKind::TextBox),
+                          add(Qt::Key_I, FieldKind::IntBox),
+                          add(Qt::Key_F, FieldKind::FloatBox),
+                          add(Qt::Key_D, FieldKind::DropDownList),
+                          add(Qt::Key_R, FieldKind::DateSelectBox),
+                          add(Qt::Key_M, FieldKind::MutiLineTextBox),
+                          add(Qt::Key_A, FieldKind::AddOnFiles),
+                          add(Qt::Key_S, FieldKind::SubTable),
+                          {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
+                               // Esc in an open inspector edit drops the edit, not the window.
+                               for (PropertyInspector *i : {m_dataInspect, m_moduleInspect}) {
+                                   if (i->isEditing()) {
+                                       i->cancelEdit();
+                                       return;
+                                   }
+                               }
+                               closeWithoutAsking();
+                           }}});
     resize(955, 660);
 }
 

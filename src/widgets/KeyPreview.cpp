@@ -49,6 +49,18 @@ bool matches(const KeyBinding &b, QWidget *receiver, const QKeyEvent *k)
     return keyOk && (k->modifiers() & b.modifiers) == b.modifiers && (!b.field || b.field == receiver);
 }
 
+// Whether some row of the table takes the key: then no shortcut of another window (a menu's
+// Alt+letter) may fire for it.
+KeyPreview::Handler mapOverrides(std::shared_ptr<KeyMap> map)
+{
+    return [map](QWidget *receiver, QKeyEvent *k) {
+        for (const KeyBinding &b : *map)
+            if (matches(b, receiver, k))
+                return true;
+        return false;
+    };
+}
+
 KeyPreview::Handler mapHandler(std::shared_ptr<KeyMap> map, KeyBinding::Phase phase)
 {
     return [map, phase](QWidget *receiver, QKeyEvent *k) {
@@ -83,6 +95,7 @@ KeyPreview::KeyPreview(QWidget *form, KeyMap map, Scope scope)
     auto shared = std::make_shared<KeyMap>(std::move(map));
     m_onPress = mapHandler(shared, KeyBinding::Press);
     m_onRelease = mapHandler(shared, KeyBinding::Release);
+    m_overrides = mapOverrides(shared);
 }
 
 bool KeyPreview::watches(const QWidget *w) const
@@ -95,12 +108,18 @@ bool KeyPreview::watches(const QWidget *w) const
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
-    if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    if (t == QEvent::ShortcutOverride) {
+        if (!m_overrides || !watches(w) || !m_overrides(w, key))
+            return false;
+        event->accept();
+        return true;
+    }
     if (t == QEvent::KeyPress) {
         if (!watches(w)) {
             // Pressed in a popup or another window: its release is not ours.

@@ -54,6 +54,7 @@ private:
     QWidget *m_form;
     Handler m_onPress;
     Handler m_onRelease;
+    Handler m_overrides;
     Scope m_scope;
     QSet<int> m_pressed;
     // The release being offered along the parent chain: it passed the press check once.

@@ -15,10 +15,10 @@
 #include "selServer.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace quorel;
@@ -107,6 +107,16 @@ void TestDesigner::aUsersPath()
     emit w->surface()->dropped(&dragged, QPoint(5, 5)); // 大文本, dropped before everything
     QCOMPARE(w->model()->fields().count(), 3);
     QCOMPARE(w->model()->fields().at(0)->kind(), FieldKind::MutiLineTextBox);
+    // Alt+S is the designer's, not the main menu's "系统设置(&S)".
+    appWindows().mainFrm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(appWindows().mainFrm));
+    QTest::keyPress(w->surface(), Qt::Key_S, Qt::AltModifier);
+    QTest::keyRelease(w->surface(), Qt::Key_S, Qt::AltModifier);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(w->model()->fields().count(), 4);
+    QCOMPARE(w->model()->fields().at(3)->kind(), FieldKind::SubTable);
+    w->EditorClick(qobject_cast<QWidget *>(w->model()->fields().at(3)->editorWidget()));
+    w->btnDeleteClick();
     QCOMPARE(w->model()->fields().at(2)->kind(), FieldKind::IntBox);
 
     // The text field: names refused and accepted, then a Chinese caption proposes its name.
@@ -218,6 +228,13 @@ void TestDesigner::closing()
         boxes.expect(QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?"),
                      MsgButton(answer), MsgIcon::Question);
     if (how == QLatin1String("esc")) {
+        // Esc while a value is being edited drops that edit only.
+        QVERIFY(w->moduleInspect()->startEdit(QStringLiteral("rowSP_OnAdd")));
+        QVERIFY(w->moduleInspect()->isEditing());
+        QTest::keyPress(w->moduleInspect()->editor(), Qt::Key_Escape);
+        QTest::keyRelease(w->moduleInspect()->editor(), Qt::Key_Escape);
+        QVERIFY(!w->moduleInspect()->isEditing());
+        QVERIFY(!window.isNull());
         QTest::keyPress(w->surface(), Qt::Key_Escape);
         QTest::keyRelease(w->surface(), Qt::Key_Escape);
     } else if (how == QLatin1String("button")) {

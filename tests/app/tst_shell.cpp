@@ -36,6 +36,7 @@ private slots:
     void cleanup();
 
     void startsWithLoginOnly();
+    void restOfStartUpFollowsTheLoginWindow();
     void loginFieldsFromConfig_data();
     void loginFieldsFromConfig();
     void enterWalksTheLoginFields();
@@ -121,6 +122,20 @@ void TestShell::startsWithLoginOnly()
     QCOMPARE(QApplication::focusWidget(), appWindows().selServerFrm->fields()->edtIP);
     QCOMPARE(appWindows().selServerFrm->statusText(), QStringLiteral("输入服务器IP地址"));
     QCOMPARE(appWindows().selServerFrm->windowTitle(), QStringLiteral("选择要连接的服务器"));
+}
+
+void TestShell::restOfStartUpFollowsTheLoginWindow()
+{
+    m_dir->makeCatalogue(QStringLiteral("cat.db"), true);
+    m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
+    createAppWindowsBehindLogin();
+    QVERIFY(appWindows().selServerFrm->isVisible());
+    QVERIFY(!appWindows().DMFrm);
+    // Once the login window has been painted, the rest comes, and a login works.
+    QTRY_VERIFY(appWindows().hideModuleFrm);
+    QVERIFY(appWindows().DMFrm && appWindows().editors && appWindows().confirmBuildDBFrm);
+    appWindows().selServerFrm->connectServer();
+    QVERIFY(appWindows().mainFrm->isVisible());
 }
 
 void TestShell::loginFieldsFromConfig_data()

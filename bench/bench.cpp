@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "Pinyin.h"
 #include "SqlComponent.h"
+#include "WorkFlowModule.h"
 #include "catalogueOps.h"
 #include "codes.h"
 #include "connection.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace quorel;
@@ -217,6 +220,110 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Runs the two alternately like bestOf, the median of each; `prepare` runs untimed before each,
+// so that freeing the previous run's result is not counted.
+Pair medianOf(int runs, const std::function<void()> &measured, const std::function<void()> &bound,
+              const std::function<void()> &prepare)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        b.push_back(elapsedMs(bound));
+        prepare();
+        a.push_back(elapsedMs(measured));
+    }
+    return {median(a), median(b)};
+}
+
+// A workflow module of `count` fields of every kind, a sub-table now and then: a third complete,
+// a third holding type and name, a third only type, which opening completes.
+QString designerModule(int count)
+{
+    static const char *const kinds[] = {"TextBox",       "IntBox",  "TextBox",         "DropDownList",
+                                        "FloatBox",      "TextBox", "MutiLineTextBox", "CheckBoxs",
+                                        "DateSelectBox", "TextBox", "AddOnFiles",      "IntBox"};
+    const QList<PropertyRow> &properties = mainFieldSchema().properties;
+    QString text = QStringLiteral("<WorkFlowModule><Authentication /><Warning /><Check />"
+                                  "<NumberFormat><type>auto</type></NumberFormat><Data>");
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0'));
+        const bool subTable = i % 50 == 49;
+        const QString type = subTable ? QStringLiteral("SubTable") : QString::fromLatin1(kinds[i % 12]);
+        text += QStringLiteral("<Data-Field><type>") + type + QStringLiteral("</type>");
+        if (i % 3 == 0) {
+            for (const PropertyRow &p : properties) {
+                QString value = p.defaultText;
+                if (p.element == QLatin1String("name"))
+                    value = name;
+                else if (p.element == QLatin1String("caption"))
+                    value = QStringLiteral("字段") + QString::number(i);
+                text += u'<' + p.element + u'>' + value + QStringLiteral("</") + p.element + u'>';
+            }
+        } else if (i % 3 == 1 || subTable) {
+            text += QStringLiteral("<name>") + name + QStringLiteral("</name>");
+        }
+        if (subTable) {
+            text += QStringLiteral("<subTable>");
+            for (int k = 0; k < 4; ++k)
+                text += QStringLiteral("<Sub-Field><type>%1</type><name>S%2</name><length>20</length>"
+                                       "<canNull>true</canNull></Sub-Field>")
+                            .arg(QString::fromLatin1(kinds[k]))
+                            .arg(k);
+            text += QStringLiteral("</subTable>");
+        }
+        text += QStringLiteral("</Data-Field>");
+    }
+    return text + QStringLiteral("</Data></WorkFlowModule>");
+}
+
+void designerFigures()
+{
+    const int fields = 1000;
+    const int runs = 9;
+    const QString text = designerModule(fields);
+    const QString name = QStringLiteral("BENCH");
+    // The designer measures captions with the font; a fixed width per character keeps that out.
+    const auto labelWidth = [](const TFieldControl &f) { return 8 * int(f.caption().size()); };
+
+    QDomDocument parsed;
+    const auto parse = [&] { parsed.setContent(text); };
+    std::unique_ptr<TWorkFlowModule> module;
+    QList<int> empty;
+    const auto open = [&] {
+        module = TWorkFlowModule::fromConfiguration(text, name);
+        if (module)
+            empty = module->fields().Arrange(955, 0, labelWidth);
+    };
+    open();
+    if (!module || module->fields().count() != fields || !empty.isEmpty()) {
+        std::fprintf(stderr, "quorel-bench: the designer did not open the module of %d fields\n", fields);
+        return;
+    }
+    report("designer, opening a module of 1,000 fields (load, complete, construct, arrange) vs parsing its text "
+           "(median of 9)",
+           medianOf(runs, open, parse,
+                    [&] {
+                        module.reset();
+                        parsed = QDomDocument();
+                    }),
+           5.0);
+
+    open();
+    const auto arrange = [&] { empty = module->fields().Arrange(955, 0, labelWidth); };
+    report("designer, arranging 1,000 fields vs parsing their module's text (median of 9)",
+           medianOf(runs, arrange, parse, [&] { parsed = QDomDocument(); }), 1.0);
+
+    QString script;
+    const auto tableScript = [&] { script = module->TableScript(); };
+    report("designer, table script of 1,000 fields vs parsing their module's text (median of 9)",
+           medianOf(runs, tableScript, parse,
+                    [&] {
+                        script.clear();
+                        parsed = QDomDocument();
+                    }),
+           1.0);
+}
+
 // Milliseconds from starting the program to its end, or a negative value when it failed.
 double startUp(const QString &program)
 {
@@ -265,13 +372,15 @@ void startUpFigure()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    // Names on the command line pick figures: pinyin, search, startup; none runs them all.
+    // Names on the command line pick figures: pinyin, search, designer, startup; none runs them all.
     const QStringList picked = QCoreApplication::arguments().mid(1);
     auto wanted = [&](const char *name) { return picked.isEmpty() || picked.contains(QLatin1String(name)); };
     if (wanted("pinyin"))
         pinyinFigures();
     if (wanted("search"))
         searchFigure();
+    if (wanted("designer"))
+        designerFigures();
     if (wanted("startup"))
         startUpFigure();
     return 0;

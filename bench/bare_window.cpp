@@ -1,33 +1,15 @@
 // The lower bound of quorel-manager's start-up: a bare window from a program linked the same way,
 // ending once it has been painted.
+#include "appcontrol.h"
+
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <QWidget>
-
-namespace {
-
-class QuitAfterFirstPaint : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
-    QuitAfterFirstPaint quit;
-    window.installEventFilter(&quit);
+    quorel::afterFirstPaint(&window, [] { QCoreApplication::quit(); });
     window.show();
     return app.exec();
 }

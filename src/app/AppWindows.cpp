@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "ShowSQL.h"
 #include "abouts.h"
+#include "appcontrol.h"
 #include "catalogue/groupDialogs.h"
 #include "catalogue/newModule.h"
 #include "catalogue/openModule.h"
@@ -103,32 +104,10 @@ void createAppWindows()
     createRemainingWindows();
 }
 
-namespace {
-// Runs the rest of start-up once the login window has been painted.
-class AfterFirstPaint : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                createRemainingWindows();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-};
-} // namespace
-
 void createAppWindowsBehindLogin()
 {
     createFirstWindows();
-    appWindows().selServerFrm->installEventFilter(new AfterFirstPaint(appWindows().selServerFrm));
+    afterFirstPaint(appWindows().selServerFrm, [] { createRemainingWindows(); });
 }
 
 void destroyAppWindows()

@@ -4,27 +4,6 @@
 #include "selServer.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
-namespace {
-
-// With --quit-after-first-paint the program ends once the login window has been painted: the
-// start-up benchmark times that.
-class QuitAfterFirstPaint : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, [] { quorel::endApplication(); });
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -34,9 +13,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorel Manager"));
     quorel::loadPolyphones();
     quorel::createAppWindowsBehindLogin();
-    QuitAfterFirstPaint quitAfterFirstPaint;
+    // The start-up benchmark times the way to the login window on screen.
     if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
-        quorel::appWindows().selServerFrm->installEventFilter(&quitAfterFirstPaint);
+        quorel::afterFirstPaint(quorel::appWindows().selServerFrm, [] { quorel::endApplication(); });
     const int rc = app.exec();
     quorel::destroyAppWindows();
     return rc;

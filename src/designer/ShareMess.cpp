@@ -2,7 +2,6 @@
 
 #include "DM.h"
 #include "IniFile.h"
-#include "KeyPreview.h"
 #include "MessageBox.h"
 #include "formkit.h"
 #include "paths.h"
@@ -60,12 +59,7 @@ TfShareMess::TfShareMess(const QString &report, QWidget *parent)
 
     connect(m_ok, &QPushButton::clicked, this, &TfShareMess::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_edit, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_ok->setEnabled(text == QLatin1String("OK")); });
-    new KeyPreview(this, KeyMap{{Qt::Key_Return, Qt::NoModifier, KeyBinding::Press, m_edit, [this] {
-                                     if (m_ok->isEnabled())
-                                         btnOKClick();
-                                 }}});
+    unlockWithOK(m_edit, m_ok);
     resize(483, 202);
 }
 

@@ -1,6 +1,5 @@
 #include "confirmBuildDB.h"
 
-#include "KeyPreview.h"
 #include "formkit.h"
 
 #include <QHBoxLayout>
@@ -36,12 +35,7 @@ TconfirmBuildDBFrm::TconfirmBuildDBFrm(QWidget *parent)
     connect(sql, &QPushButton::clicked, this, &TconfirmBuildDBFrm::btnShowSqlClick);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     // Only the exact capitals count: a lower-case "ok" leaves the build locked.
-    connect(m_edit, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_generate->setEnabled(text == QLatin1String("OK")); });
-    new KeyPreview(this, KeyMap{{Qt::Key_Return, Qt::NoModifier, KeyBinding::Press, m_edit, [this] {
-                                     if (m_generate->isEnabled())
-                                         btnGenerateClick();
-                                 }}});
+    unlockWithOK(m_edit, m_generate);
     resize(358, 122);
     prepare();
 }

@@ -6,10 +6,40 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 
 namespace quorel {
 
 namespace {
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *widget, std::function<void()> action)
+        : QObject(widget)
+        , m_action(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has finished, not inside it.
+            QTimer::singleShot(0, this, [this] {
+                m_action();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 QString &restartPath()
 {
     static QString path;
@@ -65,6 +95,11 @@ bool restartProgram(QString *error)
     endApplication();
     QThread::msleep(100);
     return true;
+}
+
+void afterFirstPaint(QWidget *widget, std::function<void()> action)
+{
+    new FirstPaint(widget, std::move(action));
 }
 
 } // namespace quorel

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace quorel {
 
 // Ends the program at once (Exit, Ctrl+Q, closing the login window, re-login): every event
@@ -14,5 +18,8 @@ void endApplication();
 bool restartProgram(QString *error);
 // The executable a restart starts; empty: this program's own. Tests point it elsewhere.
 void setRestartProgram(const QString &path);
+
+// Runs `action` once, right after the widget has been painted for the first time.
+void afterFirstPaint(QWidget *widget, std::function<void()> action);
 
 } // namespace quorel

@@ -1,6 +1,9 @@
 #include "formkit.h"
 
+#include "KeyPreview.h"
+
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace quorel {
@@ -13,6 +16,17 @@ QPushButton *addButton(QWidget *owner, QBoxLayout *row, const char *objectName, 
     if (row)
         row->addWidget(b);
     return b;
+}
+
+void unlockWithOK(QLineEdit *edit, QPushButton *button)
+{
+    button->setEnabled(edit->text() == QLatin1String("OK"));
+    QObject::connect(edit, &QLineEdit::textChanged, button,
+                     [button](const QString &text) { button->setEnabled(text == QLatin1String("OK")); });
+    new KeyPreview(edit->window(), KeyMap{{Qt::Key_Return, Qt::NoModifier, KeyBinding::Press, edit, [button] {
+                                               if (button->isEnabled())
+                                                   button->click();
+                                           }}});
 }
 
 } // namespace quorel

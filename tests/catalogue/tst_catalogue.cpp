@@ -87,11 +87,7 @@ private:
 void TestCatalogue::init()
 {
     m_dir = std::make_unique<test::ProgramDir>();
-    m_dir->makeCatalogue(QStringLiteral("cat.db"));
-    m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
-    createAppWindows();
-    appWindows().selServerFrm->connectServer();
-    QVERIFY(appWindows().DMFrm->connected());
+    QVERIFY(test::startLoggedIn(*m_dir));
     m_opened.clear();
     for (int type = 1; type <= 4; ++type)
         appWindows().editors->registerEditor(

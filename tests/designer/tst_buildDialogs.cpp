@@ -39,11 +39,7 @@ private:
 void TestBuildDialogs::init()
 {
     m_dir = std::make_unique<test::ProgramDir>();
-    m_dir->makeCatalogue(QStringLiteral("cat.db"));
-    m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
-    createAppWindows();
-    appWindows().selServerFrm->connectServer();
-    QVERIFY(appWindows().DMFrm->connected());
+    QVERIFY(test::startLoggedIn(*m_dir));
     m_opened.clear();
     appWindows().editors->registerEditor(WorkflowModule,
                                          [this](TDMFrm *) { return new test::RecordingEditor(1, &m_opened); });

@@ -57,11 +57,7 @@ private:
 void TestDesigner::init()
 {
     m_dir = std::make_unique<test::ProgramDir>();
-    m_dir->makeCatalogue(QStringLiteral("cat.db"));
-    m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n[danger]\nDBName=cat.db\n"));
-    createAppWindows();
-    appWindows().selServerFrm->connectServer();
-    QVERIFY(appWindows().mainFrm->isVisible());
+    QVERIFY(test::startLoggedIn(*m_dir, QStringLiteral("[danger]\nDBName=cat.db\n")));
     NewModule m;
     m.name = QStringLiteral("KHGL");
     m.title = QStringLiteral("客户管理");

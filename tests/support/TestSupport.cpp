@@ -1,5 +1,10 @@
 #include "TestSupport.h"
 
+#include "AppWindows.h"
+#include "DM.h"
+#include "mainFrm.h"
+#include "selServer.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -141,6 +146,15 @@ int runUntilEnded(std::function<void()> action, int limitMs)
     const int rc = QCoreApplication::exec();
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
     return timedOut ? -1 : rc;
+}
+
+bool startLoggedIn(const ProgramDir &dir, const QString &moreConfig)
+{
+    dir.makeCatalogue(QStringLiteral("cat.db"));
+    dir.writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n") + moreConfig);
+    createAppWindows();
+    appWindows().selServerFrm->connectServer();
+    return appWindows().DMFrm->connected() && appWindows().mainFrm->isVisible();
 }
 
 } // namespace test

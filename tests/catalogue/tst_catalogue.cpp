@@ -589,6 +589,12 @@ void TestCatalogue::rowFollowing()
     dlg->btnClearClick();
     QCOMPARE(dlg->edtEname()->text(), QString());
     QCOMPARE(dlg->authType()->currentText(), QStringLiteral("所有方式"));
+    // The highlighted row is still the one the change buttons act on.
+    QCOMPARE(dlg->currentModule(), QStringLiteral("B2"));
+    test::MessageRecorder boxes;
+    boxes.expect(kWarn, QStringLiteral("模块中文名称修改时不能为空"), MsgOk, MsgIcon::Question);
+    dlg->btnUpdateTitleClick();
+    VERIFY_MESSAGES(boxes);
 }
 
 void TestCatalogue::searchKeys()

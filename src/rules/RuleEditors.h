@@ -24,8 +24,7 @@ class RuleEditors
 public:
     explicit RuleEditors(TDMFrm *dm)
         : m_dm(dm)
-    {
-    }
+    {}
     void registerEditor(RuleKind kind, RuleEditorRunner runner) { m_runners.insert(int(kind), std::move(runner)); }
     bool hasEditor(RuleKind kind) const { return m_runners.value(int(kind)) != nullptr; }
     // Whether an editor ran.

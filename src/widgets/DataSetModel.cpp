@@ -33,11 +33,16 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || !m_ds->isOpen())
         return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    // Read in place: this runs for every cell the grid shows.
+    const auto &rows = m_ds->rows();
+    if (index.row() >= rows.size())
         return {};
-    const QVariant v = m_ds->rows().at(index.row()).at(index.column());
+    const auto &row = rows.at(index.row());
+    if (index.column() >= row.size())
+        return {};
+    const QVariant &v = row.at(index.column());
     const QString text = v.isNull() ? QString() : v.toString();
     return m_display && role == Qt::DisplayRole ? m_display(index.column(), text) : text;
 }

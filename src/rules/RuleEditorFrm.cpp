@@ -1,0 +1,75 @@
+#include "RuleEditorFrm.h"
+
+#include "DM.h"
+#include "MessageBox.h"
+#include "Statements.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace quorel {
+
+TRuleEditorFrm::TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize,
+                               const QStringList &headers, const QList<int> &widths)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_dm(dm)
+{
+    setWindowTitle(caption);
+    resize(clientSize);
+    m_grid = new SectionGrid(headers, widths, this);
+    m_pickers = new SubjectPickers(dm, this);
+    m_empName = new SqlComponent(dm, QStringLiteral("EmpNameByNumberDS"), QString::fromUtf8(sql::employeeName), this);
+}
+
+QString TRuleEditorFrm::subjectName(const QString &roleType, const QString &roleName)
+{
+    if (roleType != QLatin1String("3"))
+        return roleName;
+    m_empName->close();
+    m_empName->setParam(QStringLiteral("Number"), roleName);
+    if (!m_empName->open() || m_empName->eof())
+        return QStringLiteral("#");
+    return m_empName->value(0).toString();
+}
+
+void TRuleEditorFrm::notice(const QString &text, QWidget *focus)
+{
+    showMessage(this, QStringLiteral("提示"), text, MsgIcon::Information);
+    if (focus)
+        focus->setFocus();
+}
+
+void TRuleEditorFrm::placePickers(QGridLayout *layout, int row)
+{
+    const QList<QPair<QString, QComboBox *>> pickers{{QStringLiteral("部门名称"), m_pickers->cmbDept()},
+                                                     {QStringLiteral("岗位名称"), m_pickers->cmbRoleName()},
+                                                     {QStringLiteral("员工名称"), m_pickers->cmbEmp()}};
+    for (const auto &[label, picker] : pickers) {
+        layout->addWidget(new QLabel(label, this), row, 0);
+        layout->addWidget(picker, row++, 1);
+    }
+}
+
+QString boolToString(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString boolToChar(const QString &text)
+{
+    return readsTrue(text) ? QStringLiteral("√") : QStringLiteral("×");
+}
+
+bool readsTrue(const QString &text)
+{
+    return text.toLower() == QLatin1String("true");
+}
+
+QString childText(const QDomElement &element, const QString &child, const QString &def)
+{
+    const QDomElement e = element.firstChildElement(child);
+    return e.isNull() ? def : e.text();
+}
+
+} // namespace quorel

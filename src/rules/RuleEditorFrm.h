@@ -1,0 +1,80 @@
+#pragma once
+
+#include "KeyPreview.h"
+#include "SectionGrid.h"
+#include "SubjectPickers.h"
+
+#include <QDialog>
+#include <QDomElement>
+
+class QGridLayout;
+
+namespace quorel {
+
+class SqlComponent;
+class TDMFrm;
+
+// What the rule editors share: the section grid, the subject pickers, the lookup of a person's
+// name and their messages. Each editor adds its own controls, columns and key table.
+class TRuleEditorFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    void SetNode(QDomElement section) { m_grid->setSection(section); }
+    virtual void Refresh() = 0;
+
+    SectionGrid *grid() const { return m_grid; }
+    SubjectPickers *pickers() const { return m_pickers; }
+
+    // Creates the editor for the occasion, hands it the element, fills it and shows it modally;
+    // it is gone once closed.
+    template<class Editor> static void run(QWidget *parent, TDMFrm *dm, QDomElement element)
+    {
+        auto *w = new Editor(dm, parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->SetNode(element);
+        w->Refresh();
+        w->exec();
+    }
+
+protected:
+    TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize, const QStringList &headers,
+                   const QList<int> &widths);
+
+    // What the grid shows as a subject's name: for a person the employee's name, "#" when no
+    // employee has that number.
+    QString subjectName(const QString &roleType, const QString &roleName);
+    // Refused input: caption "提示", information icon; the focus goes where the user must act.
+    void notice(const QString &text, QWidget *focus);
+    // The three labelled pickers on consecutive rows of `layout`, from `row` on.
+    void placePickers(QGridLayout *layout, int row);
+
+    // One row of an editor's key table: with Ctrl held (or not), the key runs the handler.
+    template<class Editor> struct Key
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        void (Editor::*handler)();
+    };
+    template<class Editor> void installKeys(Editor *self, std::initializer_list<Key<Editor>> keys, KeyMap map = {})
+    {
+        for (const auto &k : keys)
+            map.push_back({k.key, k.modifiers, KeyBinding::Release, nullptr, [self, h = k.handler] { (self->*h)(); }});
+        new KeyPreview(this, std::move(map));
+    }
+
+    TDMFrm *m_dm;
+    SectionGrid *m_grid;
+    SubjectPickers *m_pickers;
+    SqlComponent *m_empName;
+};
+
+// Boolean texts of the entries.
+QString boolToString(bool value);
+QString boolToChar(const QString &text);
+bool readsTrue(const QString &text);
+// The text of the element's first child of that name, or `def` when there is none; unlike
+// getPropertyDef it never adds the child.
+QString childText(const QDomElement &element, const QString &child, const QString &def);
+
+} // namespace quorel

@@ -1,0 +1,116 @@
+#include "SectionGrid.h"
+
+#include <QHeaderView>
+
+namespace quorel {
+
+SectionGrid::SectionGrid(const QStringList &headers, const QList<int> &widths, QWidget *parent)
+    : QTableWidget(1, int(headers.size()), parent)
+{
+    setObjectName(QStringLiteral("grid"));
+    setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < widths.size(); ++i)
+        setColumnWidth(i, widths[i]);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(21);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (m_rebuilding || row < 0)
+            return;
+        const int n = row + 1;
+        if (n <= entryCount())
+            m_current = n;
+        emit gridSelectCell(n);
+    });
+    connect(this, &QTableWidget::cellClicked, this, [this](int row) {
+        m_lastClicked = row + 1;
+        emit gridClickCell(row + 1);
+    });
+}
+
+void SectionGrid::rebuild(const RowReader &read)
+{
+    m_rebuilding = true;
+    clearContents();
+    setRowCount(0);
+    QDomNodeList children = m_section.childNodes();
+    int n = children.count();
+    int position = 0;
+    while (position < n) {
+        QDomNode child = children.at(position);
+        if (!child.hasChildNodes()) {
+            m_section.removeChild(child);
+            --n;
+            continue;
+        }
+        const QStringList texts = read(child.toElement());
+        insertRow(position);
+        for (int c = 0; c < columnCount(); ++c)
+            setItem(position, c, new QTableWidgetItem(texts.value(c)));
+        ++position;
+    }
+    insertRow(n);
+    m_rebuilding = false;
+    m_current = 0;
+    if (n > 0)
+        highlight(1);
+    else
+        clearSelection();
+}
+
+QDomElement SectionGrid::entryAt(int n) const
+{
+    if (n < 1)
+        return {};
+    return m_section.childNodes().at(n - 1).toElement();
+}
+
+void SectionGrid::removeEntry(int n)
+{
+    if (n >= 1)
+        m_section.removeChild(m_section.childNodes().at(n - 1));
+}
+
+void SectionGrid::highlight(int n)
+{
+    if (n < 1 || n > rowCount())
+        return;
+    selectRow(n - 1);
+    setCurrentCell(n - 1, 0);
+    if (n <= entryCount())
+        m_current = n;
+}
+
+QString SectionGrid::cell(int row, int column) const
+{
+    const QTableWidgetItem *it = item(row - 1, column);
+    if (row == 0) {
+        const QTableWidgetItem *h = horizontalHeaderItem(column);
+        return h ? h->text() : QString();
+    }
+    return it ? it->text() : QString();
+}
+
+bool SectionGrid::isBlank(int row, int columns) const
+{
+    if (row <= 0)
+        return false;
+    for (int c = 0; c < columns && c < columnCount(); ++c)
+        if (!cell(row, c).isEmpty())
+            return false;
+    return true;
+}
+
+void SectionGrid::clickRow(int n)
+{
+    if (n >= 1 && n <= rowCount()) {
+        setCurrentCell(n - 1, 0);
+        emit cellClicked(n - 1, 0);
+    }
+}
+
+} // namespace quorel

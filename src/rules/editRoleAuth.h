@@ -1,0 +1,49 @@
+#pragma once
+
+#include "RuleEditorFrm.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace quorel {
+
+class QuickSettingTree;
+
+// Who may add, view and modify a workflow or add-on module's records: its Authentication section.
+class TeditRoleAuthFrm : public TRuleEditorFrm
+{
+    Q_OBJECT
+public:
+    TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent = nullptr);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+
+    void Refresh() override;
+    QuickSettingTree *quickSetting() const { return m_tree; }
+
+public slots:
+    void bsSkinSpeedButton1Click();
+    void bsSkinSpeedButton2Click();
+    void bsSkinSpeedButton3Click();
+    void bsSkinSpeedButton4Click();
+    void gridClickCell(int row);
+    void N1Click();
+
+private:
+    void appendEntry(const Subject &subject);
+    void writeRights(QDomElement entry);
+    // After a modify or delete the row clicked last stays highlighted, when it still holds an entry.
+    void keepClickedRow();
+
+    QCheckBox *m_canAdd;
+    QCheckBox *m_canView;
+    QCheckBox *m_canModify;
+    QComboBox *m_viewType;
+    QComboBox *m_modifyType;
+    QuickSettingTree *m_tree;
+};
+
+// The grid texts of a subject type and of a stored range.
+QString subjectTypeText(const QString &roleType);
+QString rangeText(const QString &range);
+
+} // namespace quorel

@@ -75,6 +75,10 @@ TsubTableFrm::TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget
     connect(m_surface, &DesignSurface::surfaceResized, this, [this] { m_board.Arrange(); });
     connect(m_palette, &Palette::dragEnded, this, [this] { m_palette->setSelectedIndex(0); });
     connect(m_inspect, &PropertyInspector::edited, this, &TsubTableFrm::dataInspectEdited);
+    connect(m_inspect, &PropertyInspector::retyped, this, [this](const QString &row) {
+        if (row.compare(QLatin1String("rowName"), Qt::CaseInsensitive) == 0)
+            dataInspectEdited(row);
+    });
     connect(m_inspect, &PropertyInspector::buttonClicked, this, &TsubTableFrm::inspectorButtonClick);
 
     const auto add = [this](Qt::Key key, FieldKind kind) {

@@ -138,6 +138,11 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     connect(m_surface, &DesignSurface::surfaceResized, this, [this] { m_board.Arrange(); });
     connect(m_palette, &Palette::dragEnded, this, [this] { m_palette->setSelectedIndex(0); });
     connect(m_dataInspect, &PropertyInspector::edited, this, &TeditWorkFlowFrm::dataInspectEdited);
+    // A field's own name typed again counts as a duplicate, as any other taken name.
+    connect(m_dataInspect, &PropertyInspector::retyped, this, [this](const QString &row) {
+        if (m_current && row.compare(QLatin1String("rowName"), Qt::CaseInsensitive) == 0)
+            dataInspectEdited(row);
+    });
     connect(m_moduleInspect, &PropertyInspector::edited, this, &TeditWorkFlowFrm::moduleInspectEdited);
     connect(m_dataInspect, &PropertyInspector::buttonClicked, this, &TeditWorkFlowFrm::inspectorButtonClick);
     connect(m_moduleInspect, &PropertyInspector::buttonClicked, this, &TeditWorkFlowFrm::inspectorButtonClick);

@@ -643,7 +643,8 @@ void PropertyInspector::finishEdit(bool keep)
     QWidget *editor = m_editor;
     Row *row = m_editRow;
     QString value = row->text;
-    if (keep && m_touched) {
+    const bool typed = keep && m_touched;
+    if (typed) {
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             value = line->text();
         } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
@@ -659,8 +660,11 @@ void PropertyInspector::finishEdit(bool keep)
     if (inside(editor, editor->window()->focusWidget()))
         m_tree->setFocus();
     m_tree->removeItemWidget(row->item, 1);
-    if (value == row->text)
+    if (value == row->text) {
+        if (typed)
+            emit retyped(row->name);
         return;
+    }
     const QString name = row->name;
     setValue(*row, value);
     emit edited(name);

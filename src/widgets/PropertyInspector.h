@@ -125,6 +125,9 @@ signals:
     // before the `edited` of the same choice.
     void closedUp(const QString &rowName);
     void buttonClicked(const QString &rowName);
+    // The user typed in a row's editor and committed the very value it held: no edit, but a
+    // window may still want to check what was typed (a name typed again).
+    void retyped(const QString &rowName);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

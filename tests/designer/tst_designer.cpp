@@ -124,6 +124,16 @@ void TestDesigner::aUsersPath()
     boxes.expect(kError, QStringLiteral("数据未被保存：字段名重复"), MsgOk, MsgIcon::Error);
     edit(w, QStringLiteral("rowName"), w->model()->fields().at(2)->name().toLower());
     VERIFY_MESSAGES(boxes);
+    // The field's own name typed again is taken too.
+    boxes.expect(kError, QStringLiteral("数据未被保存：字段名重复"), MsgOk, MsgIcon::Error);
+    QVERIFY(w->dataInspect()->startEdit(QStringLiteral("rowName")));
+    auto *nameEditor = qobject_cast<QLineEdit *>(w->dataInspect()->editor());
+    QVERIFY(nameEditor);
+    const QString own = text->name();
+    nameEditor->selectAll();
+    QTest::keyClicks(nameEditor, own);
+    w->dataInspect()->commitEdit();
+    VERIFY_MESSAGES(boxes);
     QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), text->name());
     edit(w, QStringLiteral("rowCaption"), QStringLiteral("客户名称"));
     QCOMPARE(text->name(), QStringLiteral("KHMC"));

@@ -1,0 +1,344 @@
+#include "editModelFields.h"
+
+#include "ConfigDocument.h"
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "Pinyin.h"
+#include "centre.h"
+#include "formkit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDomNodeList>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <functional>
+
+namespace quorel {
+
+namespace {
+
+const QString kCommonLinks = QStringLiteral("常用链接");
+
+// A Mapping's children in the order they are written, which is also the order of the grid's
+// columns and of the edits.
+struct MappingChild
+{
+    const char *name;
+    const char *heading;
+    int width;
+    const char *def;
+};
+constexpr std::array<MappingChild, 7> kChildren{{
+    {"source", "源模块字段", 121, "#"},
+    {"local", "本模块字段", 114, ""},
+    {"title", "标题", 138, "#"},
+    {"url", "链接", 147, ""},
+    {"modulename", "模块", 100, ""},
+    {"posttext", "传递文本", 156, ""},
+    {"poptext", "前台提示", 174, ""},
+}};
+// Entries are read, completed and loaded into the edits local field first.
+constexpr std::array<int, 7> kReadOrder{1, 0, 2, 3, 4, 5, 6};
+
+QString readChild(QDomElement entry, int i)
+{
+    return getPropertyDef(entry, QString::fromUtf8(kChildren[i].name), QString::fromUtf8(kChildren[i].def));
+}
+
+// Rebuilds a section's grid: row n shows entry n, one blank row follows the last entry. A child
+// without any child node is dropped from the section on the way. Returns the entry count.
+int rebuildSectionGrid(QTableWidget *grid, QDomElement section, const std::function<QStringList(QDomElement)> &cells)
+{
+    grid->setRowCount(0);
+    QDomNodeList children = section.childNodes();
+    int n = children.count();
+    int pos = 0;
+    while (pos < n) {
+        QDomNode child = children.at(pos);
+        if (!child.hasChildNodes()) {
+            section.removeChild(child);
+            --n;
+            continue;
+        }
+        const QStringList texts = cells(child.toElement());
+        grid->insertRow(pos);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->setItem(pos, c, new QTableWidgetItem(texts.value(c)));
+        ++pos;
+    }
+    grid->insertRow(n);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setItem(n, c, new QTableWidgetItem);
+    return n;
+}
+
+QLineEdit *addEdit(QWidget *owner, QHBoxLayout *line, const QString &label, const char *objectName)
+{
+    if (!label.isEmpty())
+        line->addWidget(new QLabel(label, owner));
+    auto *edit = new QLineEdit(owner);
+    edit->setObjectName(QLatin1String(objectName));
+    line->addWidget(edit, 1);
+    return edit;
+}
+
+} // namespace
+
+TeditModelFieldsFrm::TeditModelFieldsFrm(QWidget *parent)
+    : TeditModelFieldsFrm(QStringLiteral("单头弹窗字段映射"), 536, "TeditModelFieldsFrm", parent)
+{}
+
+TeditModelFieldsFrm::TeditModelFieldsFrm(const QString &caption, int clientHeight, const char *objectName,
+                                         QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(caption);
+    resize(958, clientHeight);
+
+    m_grid = new QTableWidget(0, int(kChildren.size()), this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    QStringList headings;
+    for (const MappingChild &c : kChildren)
+        headings << QString::fromUtf8(c.heading);
+    m_grid->setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < int(kChildren.size()); ++c)
+        m_grid->setColumnWidth(c, kChildren[c].width);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(21);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto *panel = new QWidget(this);
+    panel->setFixedHeight(144);
+    auto *lines = new QVBoxLayout(panel);
+    auto *line1 = new QHBoxLayout;
+    auto *line2 = new QHBoxLayout;
+    auto *line3 = new QHBoxLayout;
+    auto *line4 = new QHBoxLayout;
+    for (QHBoxLayout *l : {line1, line2, line3, line4})
+        lines->addLayout(l);
+
+    m_edtSource = addEdit(panel, line1, QStringLiteral("源模块字段："), "edtSource");
+    QPushButton *same = addButton(panel, line1, "bsSkinSpeedButton1", QStringLiteral("<-相等"));
+    m_edtLocal = addEdit(panel, line1, QStringLiteral("本模块字段"), "edtLocal");
+    m_edtTitle = addEdit(panel, line1, QStringLiteral("标题"), "edtTitle");
+
+    m_edtURL = addEdit(panel, line2, QStringLiteral("链接页面："), "edtURL");
+    QPushButton *clear = addButton(panel, line2, "btnClear", QStringLiteral("<-清空"));
+    QPushButton *assign = addButton(panel, line2, "btnAddURL", QStringLiteral("<-赋值"));
+    m_cbbCY = new QComboBox(panel);
+    m_cbbCY->setObjectName(QStringLiteral("cbbCY"));
+    m_cbbCY->addItems({kCommonLinks, QStringLiteral("View_Detail.aspx")});
+    line2->addWidget(m_cbbCY);
+    m_edtModule = addEdit(panel, line2, QStringLiteral("模块名module："), "edtModule");
+
+    m_edtPostText = addEdit(panel, line3, QStringLiteral("传递文本："), "edtPostText");
+    QPushButton *passOn = addButton(panel, line3, "btnDD", QStringLiteral("相等->"));
+    m_edtPopText = addEdit(panel, line3, QStringLiteral("前台提示："), "edtPopText");
+
+    m_bscrUP = new QCheckBox(QStringLiteral("自动转换\"本模块字段\"为大写"), panel);
+    m_bscrUP->setObjectName(QStringLiteral("bscrUP"));
+    m_bscrUP->setChecked(true);
+    line4->addWidget(m_bscrUP);
+    line4->addStretch();
+    QPushButton *add = addButton(panel, line4, "bsSkinSpeedButton5", QStringLiteral("增加"));
+    QPushButton *modify = addButton(panel, line4, "bsSkinSpeedButton6", QStringLiteral("修改"));
+    QPushButton *remove = addButton(panel, line4, "bsSkinSpeedButton7", QStringLiteral("删除"));
+    QPushButton *close = addButton(panel, line4, "bsSkinSpeedButton8", QStringLiteral("关闭"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(panel);
+
+    connect(add, &QPushButton::clicked, this, &TeditModelFieldsFrm::bsSkinSpeedButton5Click);
+    connect(modify, &QPushButton::clicked, this, &TeditModelFieldsFrm::bsSkinSpeedButton6Click);
+    connect(remove, &QPushButton::clicked, this, &TeditModelFieldsFrm::bsSkinSpeedButton7Click);
+    connect(close, &QPushButton::clicked, this, &TeditModelFieldsFrm::bsSkinSpeedButton8Click);
+    connect(same, &QPushButton::clicked, this, &TeditModelFieldsFrm::bsSkinSpeedButton1Click);
+    connect(passOn, &QPushButton::clicked, this, &TeditModelFieldsFrm::btnDDClick);
+    connect(clear, &QPushButton::clicked, this, &TeditModelFieldsFrm::btnClearClick);
+    connect(assign, &QPushButton::clicked, this, &TeditModelFieldsFrm::btnAddURLClick);
+    connect(m_cbbCY, &QComboBox::currentTextChanged, this, &TeditModelFieldsFrm::cbbCYChange);
+    connect(m_edtTitle, &QLineEdit::textChanged, this, &TeditModelFieldsFrm::edtTitleChange);
+    // A row loads when it becomes selected by click or keys; the highlight that Refresh puts on
+    // the first row loads nothing, so the edits keep what adding left in them.
+    const auto selected = [this](int row) {
+        if (m_refreshing || row < 0 || row == m_loadedRow)
+            return;
+        m_loadedRow = row;
+        gridSelectCell(row + 1);
+    };
+    connect(m_grid, &QTableWidget::currentCellChanged, this, selected);
+    connect(m_grid, &QTableWidget::cellClicked, this, selected);
+
+    // Release rows: the press of Ctrl+A never selects the text of an edit first.
+    const auto ctrl = [this](int key, void (TeditModelFieldsFrm::*handler)()) {
+        return KeyBinding{key, Qt::ControlModifier, KeyBinding::Release, nullptr,
+                          [this, handler] { (this->*handler)(); }};
+    };
+    KeyMap keys{ctrl(Qt::Key_A, &TeditModelFieldsFrm::bsSkinSpeedButton5Click),
+                ctrl(Qt::Key_M, &TeditModelFieldsFrm::bsSkinSpeedButton6Click),
+                ctrl(Qt::Key_D, &TeditModelFieldsFrm::bsSkinSpeedButton7Click)};
+    for (KeyBinding &b : escapeClosesMap(this))
+        keys.push_back(std::move(b));
+    new KeyPreview(this, std::move(keys));
+
+    centreWindow(this);
+}
+
+void TeditModelFieldsFrm::edit(QWidget *, TDMFrm *, QDomElement element)
+{
+    // Without an owner, as the designer opens it; exec() frees it on closing.
+    auto *w = new TeditModelFieldsFrm;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->SetNode(element);
+    w->Refresh();
+    w->exec();
+}
+
+void TeditModelFieldsFrm::Refresh()
+{
+    m_refreshing = true;
+    const int count = rebuildSectionGrid(m_grid, m_section, [](QDomElement entry) {
+        QStringList cells;
+        for (int i = 0; i < int(kChildren.size()); ++i)
+            cells << QString();
+        for (int i : kReadOrder)
+            cells[i] = readChild(entry, i);
+        return cells;
+    });
+    m_current = count > 0 ? 1 : 0;
+    m_grid->setCurrentCell(0, 0);
+    m_loadedRow = -1;
+    m_refreshing = false;
+}
+
+bool TeditModelFieldsFrm::editsAccepted()
+{
+    const auto refuse = [this](const char *text, QLineEdit *focus) {
+        showMessage(this, QStringLiteral("提示"), QString::fromUtf8(text), MsgIcon::Information);
+        focus->setFocus();
+        return false;
+    };
+    if (m_edtSource->text().isEmpty())
+        return refuse("必须填写源模块字段", m_edtSource);
+    if (m_edtTitle->text().isEmpty())
+        return refuse("必须填写标题", m_edtLocal);
+    for (const QLineEdit *e : edits()) {
+        if (!isXmlSafeText(e->text())) {
+            showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::array<QLineEdit *, 7> TeditModelFieldsFrm::edits() const
+{
+    return {m_edtSource, m_edtLocal, m_edtTitle, m_edtURL, m_edtModule, m_edtPostText, m_edtPopText};
+}
+
+void TeditModelFieldsFrm::writeEntry(QDomElement entry)
+{
+    const auto fields = edits();
+    for (int i = 0; i < int(kChildren.size()); ++i)
+        WriteChildText(entry, QString::fromUtf8(kChildren[i].name), fields[i]->text());
+}
+
+void TeditModelFieldsFrm::bsSkinSpeedButton5Click()
+{
+    if (!editsAccepted())
+        return;
+    QDomElement entry = m_section.ownerDocument().createElement(QStringLiteral("Mapping"));
+    m_section.appendChild(entry);
+    writeEntry(entry);
+    // The pass-on text and the hint usually stay the same for the next mapping.
+    for (QLineEdit *e : {m_edtLocal, m_edtSource, m_edtTitle, m_edtURL, m_edtModule})
+        e->clear();
+    Refresh();
+}
+
+void TeditModelFieldsFrm::bsSkinSpeedButton6Click()
+{
+    if (!editsAccepted() || m_current <= 0)
+        return;
+    writeEntry(m_section.childNodes().at(m_current - 1).toElement());
+    Refresh();
+}
+
+void TeditModelFieldsFrm::bsSkinSpeedButton7Click()
+{
+    if (m_current <= 0)
+        return;
+    m_section.removeChild(m_section.childNodes().at(m_current - 1));
+    Refresh();
+}
+
+void TeditModelFieldsFrm::bsSkinSpeedButton8Click()
+{
+    close();
+}
+
+void TeditModelFieldsFrm::gridSelectCell(int gridRow)
+{
+    const int count = m_section.childNodes().count();
+    if (gridRow < 1 || gridRow > count)
+        return;
+    m_current = gridRow;
+    QDomElement entry = m_section.childNodes().at(gridRow - 1).toElement();
+    const auto fields = edits();
+    // Setting the title last but for two may overwrite the local field with its initials.
+    for (int i : kReadOrder)
+        fields[i]->setText(readChild(entry, i));
+}
+
+void TeditModelFieldsFrm::edtTitleChange()
+{
+    if (m_bscrUP->isChecked())
+        m_edtLocal->setText(proposedIdentifier(m_edtTitle->text()));
+}
+
+void TeditModelFieldsFrm::bsSkinSpeedButton1Click()
+{
+    m_edtSource->setText(m_edtLocal->text());
+}
+
+void TeditModelFieldsFrm::btnDDClick()
+{
+    m_edtPopText->setText(m_edtPostText->text());
+}
+
+void TeditModelFieldsFrm::btnClearClick()
+{
+    m_edtURL->clear();
+}
+
+void TeditModelFieldsFrm::cbbCYChange()
+{
+    copyCommonLink();
+}
+
+void TeditModelFieldsFrm::btnAddURLClick()
+{
+    copyCommonLink();
+}
+
+void TeditModelFieldsFrm::copyCommonLink()
+{
+    if (m_cbbCY->currentText() != kCommonLinks)
+        m_edtURL->setText(m_cbbCY->currentText());
+}
+
+} // namespace quorel

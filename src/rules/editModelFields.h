@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QDomElement>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTableWidget;
+
+namespace quorel {
+
+class TDMFrm;
+
+// The pop-up mappings of one field of the main table: which field of the source module fills
+// which field of this module. Works on the field's ModelField-Mappings element in place; every
+// change stays in the caller's document, there is no cancel.
+class TeditModelFieldsFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TeditModelFieldsFrm(QWidget *parent = nullptr);
+
+    // Creates a window for the occasion, hands it the section, rebuilds it and shows it modally;
+    // the window frees itself when closed.
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+
+    void SetNode(QDomElement section) { m_section = section; }
+    QDomElement node() const { return m_section; }
+    // 0 none, n >= 1 the n-th child of the section and grid row n.
+    int currentEntry() const { return m_current; }
+
+public slots:
+    void Refresh();
+    void bsSkinSpeedButton5Click(); // 增加
+    void bsSkinSpeedButton6Click(); // 修改
+    void bsSkinSpeedButton7Click(); // 删除
+    void bsSkinSpeedButton8Click(); // 关闭
+    void gridSelectCell(int gridRow);
+    void edtTitleChange();
+    void bsSkinSpeedButton1Click(); // <-相等
+    void btnDDClick();
+    void btnClearClick();
+    void cbbCYChange();
+    void btnAddURLClick();
+
+protected:
+    TeditModelFieldsFrm(const QString &caption, int clientHeight, const char *objectName, QWidget *parent);
+
+private:
+    // Both shared checks of adding and modifying; false after showing the message.
+    bool editsAccepted();
+    void writeEntry(QDomElement entry);
+    void copyCommonLink();
+    // In the order of a Mapping's children.
+    std::array<QLineEdit *, 7> edits() const;
+
+    QDomElement m_section;
+    int m_current = 0;
+    bool m_refreshing = false;
+    // The grid row whose entry was loaded last, so a click on it does not load it again.
+    int m_loadedRow = -1;
+
+    QTableWidget *m_grid;
+    QLineEdit *m_edtSource;
+    QLineEdit *m_edtLocal;
+    QLineEdit *m_edtTitle;
+    QLineEdit *m_edtURL;
+    QLineEdit *m_edtModule;
+    QLineEdit *m_edtPostText;
+    QLineEdit *m_edtPopText;
+    QComboBox *m_cbbCY;
+    QCheckBox *m_bscrUP;
+};
+
+} // namespace quorel

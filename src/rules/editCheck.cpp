@@ -1,0 +1,181 @@
+#include "editCheck.h"
+
+#include "ConfigDocument.h"
+#include "formkit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace quorel {
+
+namespace {
+const QStringList kCheckTypes{QStringLiteral("固定岗位"), QStringLiteral("直接上级"), QStringLiteral("特殊审批岗位")};
+const QStringList kSubjectTypes{QStringLiteral("按岗位"), QStringLiteral("按部门"), QStringLiteral("按个人")};
+
+// A code read as a number, 1 when it is none; a number outside the list is shown as stored.
+QString codeText(const QStringList &texts, const QString &stored)
+{
+    bool ok = false;
+    int n = stored.trimmed().toInt(&ok);
+    if (!ok)
+        n = 1;
+    return n >= 1 && n <= texts.size() ? texts[n - 1] : stored;
+}
+} // namespace
+
+TeditCheckFrm::TeditCheckFrm(TDMFrm *dm, QWidget *parent)
+    : TRuleEditorFrm(dm, parent, QStringLiteral("设置审批信息"), {675, 529},
+                     {QStringLiteral("权限类型"), QStringLiteral("审批类型"), QStringLiteral("名称"),
+                      QStringLiteral("限时(分)"), QStringLiteral("启用短信")},
+                     {93, 120, 267, 79, 64})
+{
+    setObjectName(QStringLiteral("editCheckFrm"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    auto *panel = new QWidget(this);
+    panel->setFixedHeight(115);
+    auto *form = new QGridLayout(panel);
+    form->setContentsMargins(4, 4, 4, 4);
+    form->setVerticalSpacing(2);
+    placePickers(form, 0);
+    m_checkType = new QComboBox(panel);
+    m_checkType->setObjectName(QStringLiteral("cmbCheckType"));
+    m_checkType->addItems(kCheckTypes);
+    form->addWidget(new QLabel(QStringLiteral("审批类型"), panel), 0, 2);
+    form->addWidget(m_checkType, 0, 3);
+    m_limit = new QSpinBox(panel);
+    m_limit->setObjectName(QStringLiteral("bsSkinSpinEdit1"));
+    m_limit->setRange(INT_MIN, INT_MAX);
+    m_limit->setValue(60);
+    form->addWidget(new QLabel(QStringLiteral("限时(分)"), panel), 1, 2);
+    form->addWidget(m_limit, 1, 3);
+    m_mobile = new QCheckBox(QStringLiteral("启用短信"), panel);
+    m_mobile->setObjectName(QStringLiteral("chcMobile"));
+    form->addWidget(m_mobile, 2, 3);
+    auto *buttons = new QHBoxLayout;
+    connect(addButton(panel, buttons, "btnAdd", QStringLiteral("增加")), &QPushButton::clicked, this,
+            &TeditCheckFrm::btnAddClick);
+    connect(addButton(panel, buttons, "btnModiy", QStringLiteral("修改")), &QPushButton::clicked, this,
+            &TeditCheckFrm::btnModiyClick);
+    connect(addButton(panel, buttons, "btnDel", QStringLiteral("删除")), &QPushButton::clicked, this,
+            &TeditCheckFrm::btnDelClick);
+    connect(addButton(panel, buttons, "btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this,
+            &TeditCheckFrm::btnCloseClick);
+    form->addLayout(buttons, 3, 0, 1, 4);
+    layout->addWidget(panel);
+    connect(m_grid, &SectionGrid::gridClickCell, this, &TeditCheckFrm::gridClickCell);
+
+    // Here Ctrl+D closes and Ctrl+M deletes; modifying has no key.
+    using T = TeditCheckFrm;
+    installKeys(this, {{Qt::Key_A, Qt::ControlModifier, &T::btnAddClick},
+                       {Qt::Key_D, Qt::ControlModifier, &T::btnCloseClick},
+                       {Qt::Key_M, Qt::ControlModifier, &T::btnDelClick},
+                       {Qt::Key_Escape, Qt::NoModifier, &T::btnCloseClick}});
+
+    m_pickers->fillDepartments();
+    m_checkType->setCurrentIndex(0);
+}
+
+void TeditCheckFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element)
+{
+    run<TeditCheckFrm>(parent, dm, element);
+}
+
+void TeditCheckFrm::Refresh()
+{
+    m_grid->rebuild([this](QDomElement e) {
+        const QString roleType = getPropertyDef(e, QStringLiteral("roleType"), QStringLiteral("1"));
+        const QString roleName = getPropertyDef(e, QStringLiteral("roleName"), QStringLiteral("#"));
+        const QString checkType = getPropertyDef(e, QStringLiteral("checkType"), QStringLiteral("1"));
+        const QString limit = getPropertyDef(e, QStringLiteral("limitTime"), QStringLiteral("60"));
+        const QString sms = getPropertyDef(e, QStringLiteral("cMobileEnable"), QStringLiteral("0"));
+        return QStringList{codeText(kSubjectTypes, roleType), codeText(kCheckTypes, checkType),
+                           subjectName(roleType, roleName), limit,
+                           sms.trimmed().toInt() == 1 ? QStringLiteral("启用") : QStringLiteral("不启用")};
+    });
+}
+
+void TeditCheckFrm::btnAddClick()
+{
+    const QString dept = m_pickers->cmbDept()->currentText();
+    // Only a fixed post needs a subject; the other approvers are found from the record.
+    if ((dept.isEmpty() || dept == QLatin1String("无")) && m_checkType->currentIndex() == 0) {
+        notice(QStringLiteral("必须选择岗位"), m_pickers->cmbRoleName());
+        return;
+    }
+    const Subject subject = m_pickers->resolve();
+    QDomElement section = m_grid->section();
+    QDomElement step = section.ownerDocument().createElement(QStringLiteral("Check-Role"));
+    section.appendChild(step);
+    WriteChildText(step, QStringLiteral("roleName"), subject.name);
+    WriteChildText(step, QStringLiteral("roleType"), subject.type);
+    WriteChildText(step, QStringLiteral("checkType"), QString::number(m_checkType->currentIndex() + 1));
+    WriteChildText(step, QStringLiteral("limitTime"), QString::number(m_limit->value()));
+    WriteChildText(step, QStringLiteral("cMobileEnable"),
+                   m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Refresh();
+}
+
+void TeditCheckFrm::btnModiyClick()
+{
+    if (m_grid->currentEntry() == 0)
+        return;
+    if (m_pickers->cmbRoleName()->currentText().isEmpty()) {
+        notice(QStringLiteral("必须选择岗位"), m_pickers->cmbRoleName());
+        return;
+    }
+    QDomElement step = m_grid->currentElement();
+    if (step.isNull())
+        return;
+    const Subject subject = m_pickers->resolve();
+    WriteChildText(step, QStringLiteral("roleName"), subject.name);
+    WriteChildText(step, QStringLiteral("roleType"), subject.type);
+    if (m_checkType->currentIndex() >= 0)
+        WriteChildText(step, QStringLiteral("checkType"), QString::number(m_checkType->currentIndex() + 1));
+    WriteChildText(step, QStringLiteral("limitTime"), QString::number(m_limit->value()));
+    WriteChildText(step, QStringLiteral("cMobileEnable"),
+                   m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Refresh();
+}
+
+void TeditCheckFrm::btnDelClick()
+{
+    if (m_grid->currentEntry() <= 0)
+        return;
+    m_grid->removeEntry(m_grid->currentEntry());
+    Refresh();
+}
+
+void TeditCheckFrm::btnCloseClick()
+{
+    close();
+}
+
+void TeditCheckFrm::gridClickCell(int row)
+{
+    if (row <= 0 || m_grid->isBlank(row, 5) || row > m_grid->entryCount())
+        return;
+    const QDomElement step = m_grid->currentElement();
+    m_pickers->loadSubject(childText(step, QStringLiteral("roleType"), QStringLiteral("1")),
+                           childText(step, QStringLiteral("roleName"), QStringLiteral("#")), m_grid->cell(row, 2));
+    // A type that is no number leaves the approval type picker as it was; the rest still loads.
+    bool ok = false;
+    const int type = childText(step, QStringLiteral("checkType"), QStringLiteral("1")).trimmed().toInt(&ok);
+    if (ok)
+        m_checkType->setCurrentIndex(type >= 1 && type <= m_checkType->count() ? type - 1 : -1);
+    bool limitOk = false;
+    const int limit = childText(step, QStringLiteral("limitTime"), QStringLiteral("60")).trimmed().toInt(&limitOk);
+    if (limitOk)
+        m_limit->setValue(limit);
+    m_mobile->setChecked(m_grid->cell(row, 4) == QLatin1String("启用"));
+}
+
+} // namespace quorel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RuleEditorFrm.h"
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+namespace quorel {
+
+// A module's approval steps: its Check section.
+class TeditCheckFrm : public TRuleEditorFrm
+{
+    Q_OBJECT
+public:
+    TeditCheckFrm(TDMFrm *dm, QWidget *parent = nullptr);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+
+    void Refresh() override;
+
+public slots:
+    void btnAddClick();
+    void btnModiyClick();
+    void btnDelClick();
+    void btnCloseClick();
+    void gridClickCell(int row);
+
+private:
+    QComboBox *m_checkType;
+    QSpinBox *m_limit;
+    QCheckBox *m_mobile;
+};
+
+} // namespace quorel

@@ -1,0 +1,86 @@
+#include "editReportAuth.h"
+
+#include "ConfigDocument.h"
+#include "formkit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TeditReportAuthFrm::TeditReportAuthFrm(TDMFrm *dm, QWidget *parent)
+    : TRuleEditorFrm(dm, parent, QStringLiteral("设置访问权限"), {463, 288}, {QStringLiteral("名称")}, {389})
+{
+    setObjectName(QStringLiteral("editReportAuthFrm"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    auto *panel = new QWidget(this);
+    panel->setFixedHeight(108);
+    auto *form = new QGridLayout(panel);
+    form->setContentsMargins(4, 4, 4, 4);
+    form->setVerticalSpacing(2);
+    placePickers(form, 0);
+    auto *buttons = new QHBoxLayout;
+    connect(addButton(panel, buttons, "bsSkinSpeedButton1", QStringLiteral("增加")), &QPushButton::clicked, this,
+            &TeditReportAuthFrm::bsSkinSpeedButton1Click);
+    connect(addButton(panel, buttons, "bsSkinSpeedButton3", QStringLiteral("删除")), &QPushButton::clicked, this,
+            &TeditReportAuthFrm::bsSkinSpeedButton3Click);
+    connect(addButton(panel, buttons, "bsSkinSpeedButton4", QStringLiteral("关闭")), &QPushButton::clicked, this,
+            &TeditReportAuthFrm::bsSkinSpeedButton4Click);
+    form->addLayout(buttons, 3, 0, 1, 2);
+    layout->addWidget(panel);
+
+    using T = TeditReportAuthFrm;
+    installKeys(this, {{Qt::Key_A, Qt::ControlModifier, &T::bsSkinSpeedButton1Click},
+                       {Qt::Key_D, Qt::ControlModifier, &T::bsSkinSpeedButton3Click},
+                       {Qt::Key_Escape, Qt::NoModifier, &T::bsSkinSpeedButton4Click}});
+
+    m_pickers->fillDepartments();
+}
+
+void TeditReportAuthFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element)
+{
+    run<TeditReportAuthFrm>(parent, dm, element);
+}
+
+void TeditReportAuthFrm::Refresh()
+{
+    m_grid->rebuild([this](QDomElement e) {
+        const QString roleType = getPropertyDef(e, QStringLiteral("roleType"), QStringLiteral("1"));
+        const QString roleName = getPropertyDef(e, QStringLiteral("roleName"), QStringLiteral("#"));
+        return QStringList{subjectName(roleType, roleName)};
+    });
+}
+
+void TeditReportAuthFrm::bsSkinSpeedButton1Click()
+{
+    if (m_pickers->cmbDept()->currentText().isEmpty()) {
+        notice(QStringLiteral("必须选择部门"), m_pickers->cmbRoleName());
+        return;
+    }
+    const Subject subject = m_pickers->resolve();
+    QDomElement section = m_grid->section();
+    QDomElement entry = section.ownerDocument().createElement(QStringLiteral("Role-Auth"));
+    section.appendChild(entry);
+    WriteChildText(entry, QStringLiteral("roleName"), subject.name);
+    WriteChildText(entry, QStringLiteral("roleType"), subject.type);
+    Refresh();
+}
+
+void TeditReportAuthFrm::bsSkinSpeedButton3Click()
+{
+    if (m_grid->currentEntry() <= 0)
+        return;
+    m_grid->removeEntry(m_grid->currentEntry());
+    Refresh();
+}
+
+void TeditReportAuthFrm::bsSkinSpeedButton4Click()
+{
+    close();
+}
+
+} // namespace quorel

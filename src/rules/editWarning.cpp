@@ -1,0 +1,210 @@
+#include "editWarning.h"
+
+#include "ConfigDocument.h"
+#include "MessageBox.h"
+#include "formkit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+namespace {
+const QStringList kEvents{QStringLiteral("添加完成"), QStringLiteral("信息修改"), QStringLiteral("信息删除"),
+                          QStringLiteral("审批完成")};
+const QStringList kGrades{QStringLiteral("提醒"), QStringLiteral("报警")};
+
+// A stored code shown through its list; a text that is no number counts as `fallback`, and a
+// number outside the list is shown as stored.
+QString codeText(const QStringList &texts, const QString &stored, int fallback)
+{
+    bool ok = false;
+    int n = stored.trimmed().toInt(&ok);
+    if (!ok)
+        n = fallback;
+    return n >= 1 && n <= texts.size() ? texts[n - 1] : stored;
+}
+
+QString smsText(const QString &stored)
+{
+    return stored.trimmed().toInt() == 1 ? QStringLiteral("启用") : QStringLiteral("不启用");
+}
+} // namespace
+
+TeditWarningFrm::TeditWarningFrm(TDMFrm *dm, QWidget *parent)
+    : TRuleEditorFrm(dm, parent, QStringLiteral("配置提醒、报警信息"), {615, 412},
+                     {QStringLiteral("名称"), QStringLiteral("提醒内容"), QStringLiteral("提醒类型"),
+                      QStringLiteral("等级"), QStringLiteral("短信启用")},
+                     {123, 223, 100, 79, 64})
+{
+    setObjectName(QStringLiteral("editWarningFrm"));
+    m_grid->setLastClickedRow(0);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    auto *panel = new QWidget(this);
+    panel->setFixedHeight(177);
+    auto *form = new QGridLayout(panel);
+    form->setContentsMargins(4, 4, 4, 4);
+    placePickers(form, 0);
+    m_context = new QLineEdit(panel);
+    m_context->setObjectName(QStringLiteral("edtWarningContext"));
+    form->addWidget(new QLabel(QStringLiteral("提醒内容"), panel), 3, 0);
+    form->addWidget(m_context, 3, 1, 1, 3);
+    auto picker = [panel](const char *name, const QStringList &items) {
+        auto *c = new QComboBox(panel);
+        c->setObjectName(QLatin1String(name));
+        c->addItems(items);
+        return c;
+    };
+    m_warningType = picker("cmbWarningType", kEvents);
+    m_grade = picker("cmbGrade", kGrades);
+    form->addWidget(new QLabel(QStringLiteral("提醒类型"), panel), 0, 2);
+    form->addWidget(m_warningType, 0, 3);
+    form->addWidget(new QLabel(QStringLiteral("等级"), panel), 1, 2);
+    form->addWidget(m_grade, 1, 3);
+    m_mobile = new QCheckBox(QStringLiteral("启用短信"), panel);
+    m_mobile->setObjectName(QStringLiteral("chcMobileE"));
+    form->addWidget(m_mobile, 2, 3);
+    auto *buttons = new QHBoxLayout;
+    connect(addButton(panel, buttons, "bsSkinSpeedButton1", QStringLiteral("增加")), &QPushButton::clicked, this,
+            &TeditWarningFrm::bsSkinSpeedButton1Click);
+    connect(addButton(panel, buttons, "bsSkinSpeedButton3", QStringLiteral("删除")), &QPushButton::clicked, this,
+            &TeditWarningFrm::bsSkinSpeedButton3Click);
+    connect(addButton(panel, buttons, "bsSkinSpeedButton2", QStringLiteral("修改")), &QPushButton::clicked, this,
+            &TeditWarningFrm::bsSkinSpeedButton2Click);
+    connect(addButton(panel, buttons, "bsSkinSpeedButton4", QStringLiteral("关闭")), &QPushButton::clicked, this,
+            &TeditWarningFrm::bsSkinSpeedButton4Click);
+    form->addLayout(buttons, 4, 0, 1, 4);
+    layout->addWidget(panel);
+    connect(m_grid, &SectionGrid::gridClickCell, this, &TeditWarningFrm::gridClickCell);
+
+    using T = TeditWarningFrm;
+    installKeys(this, {{Qt::Key_A, Qt::ControlModifier, &T::bsSkinSpeedButton1Click},
+                       {Qt::Key_C, Qt::ControlModifier, &T::bsSkinSpeedButton2Click},
+                       {Qt::Key_W, Qt::ControlModifier, &T::bsSkinSpeedButton3Click},
+                       {Qt::Key_Escape, Qt::NoModifier, &T::bsSkinSpeedButton4Click}});
+
+    m_pickers->fillDepartments();
+}
+
+void TeditWarningFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element)
+{
+    run<TeditWarningFrm>(parent, dm, element);
+}
+
+void TeditWarningFrm::Refresh()
+{
+    m_grid->rebuild([this](QDomElement e) {
+        const QString roleType = getPropertyDef(e, QStringLiteral("roleType"), QStringLiteral("1"));
+        const QString roleName = getPropertyDef(e, QStringLiteral("roleName"), QStringLiteral("#"));
+        const QString context = getPropertyDef(e, QStringLiteral("warningContext"), QStringLiteral("#"));
+        const QString event = getPropertyDef(e, QStringLiteral("warningType"), QStringLiteral("1"));
+        const QString grade = getPropertyDef(e, QStringLiteral("grade"), QStringLiteral("1"));
+        const QString sms = getPropertyDef(e, QStringLiteral("sMobileEnable"), QStringLiteral("0"));
+        return QStringList{subjectName(roleType, roleName), context, codeText(kEvents, event, 1),
+                           codeText(kGrades, grade, 1), smsText(sms)};
+    });
+}
+
+bool TeditWarningFrm::ruleInputAccepted()
+{
+    if (m_context->text().isEmpty()) {
+        notice(QStringLiteral("必须填写提醒内容"), m_context);
+        return false;
+    }
+    if (m_warningType->currentText().isEmpty()) {
+        notice(QStringLiteral("必须提醒类型"), m_warningType);
+        return false;
+    }
+    if (m_grade->currentText().isEmpty()) {
+        notice(QStringLiteral("必须选择等级"), m_grade);
+        return false;
+    }
+    if (!isXmlSafeText(m_context->text())) {
+        showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+        m_context->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TeditWarningFrm::writeRule(QDomElement rule, const QString &context)
+{
+    const Subject subject = m_pickers->resolve();
+    WriteChildText(rule, QStringLiteral("roleName"), subject.name);
+    WriteChildText(rule, QStringLiteral("roleType"), subject.type);
+    WriteChildText(rule, QStringLiteral("warningType"), QString::number(m_warningType->currentIndex() + 1));
+    WriteChildText(rule, QStringLiteral("grade"), QString::number(m_grade->currentIndex() + 1));
+    WriteChildText(rule, QStringLiteral("warningContext"), context);
+    WriteChildText(rule, QStringLiteral("sMobileEnable"),
+                   m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TeditWarningFrm::bsSkinSpeedButton1Click()
+{
+    if (m_pickers->cmbDept()->currentText().isEmpty()) {
+        notice(QStringLiteral("必须选择部门"), m_pickers->cmbRoleName());
+        return;
+    }
+    if (!ruleInputAccepted())
+        return;
+    QDomElement section = m_grid->section();
+    QDomElement rule = section.ownerDocument().createElement(QStringLiteral("Role-Warning"));
+    section.appendChild(rule);
+    // Added as typed; a modify stores the text trimmed.
+    writeRule(rule, m_context->text());
+    Refresh();
+}
+
+void TeditWarningFrm::bsSkinSpeedButton2Click()
+{
+    if (m_pickers->cmbRoleName()->currentText().isEmpty()) {
+        notice(QStringLiteral("必须选择岗位"), m_pickers->cmbRoleName());
+        return;
+    }
+    if (!ruleInputAccepted() || m_grid->isBlank(1, 3))
+        return;
+    if (m_grid->isBlank(m_grid->lastClickedRow(), 4)) {
+        notice(QStringLiteral("空行不能修改，只能添加"), nullptr);
+        return;
+    }
+    QDomElement rule = m_grid->currentElement();
+    if (rule.isNull())
+        return;
+    writeRule(rule, m_context->text().trimmed());
+    Refresh();
+}
+
+void TeditWarningFrm::bsSkinSpeedButton3Click()
+{
+    if (m_grid->currentEntry() <= 0)
+        return;
+    m_grid->removeEntry(m_grid->currentEntry());
+    Refresh();
+}
+
+void TeditWarningFrm::bsSkinSpeedButton4Click()
+{
+    close();
+}
+
+void TeditWarningFrm::gridClickCell(int row)
+{
+    if (row <= 0 || m_grid->isBlank(1, 3) || row > m_grid->entryCount())
+        return;
+    const QDomElement rule = m_grid->currentElement();
+    m_pickers->loadSubject(childText(rule, QStringLiteral("roleType"), QStringLiteral("1")),
+                           childText(rule, QStringLiteral("roleName"), QStringLiteral("#")), m_grid->cell(row, 0));
+    m_context->setText(m_grid->cell(row, 1));
+    m_mobile->setChecked(m_grid->cell(row, 4) == QLatin1String("启用"));
+    m_warningType->setCurrentIndex(m_warningType->findText(m_grid->cell(row, 2)));
+    m_grade->setCurrentIndex(m_grade->findText(m_grid->cell(row, 3)));
+}
+
+} // namespace quorel

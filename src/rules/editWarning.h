@@ -1,0 +1,39 @@
+#pragma once
+
+#include "RuleEditorFrm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace quorel {
+
+// Who is reminded or alarmed of a module's record events: its Warning section.
+class TeditWarningFrm : public TRuleEditorFrm
+{
+    Q_OBJECT
+public:
+    TeditWarningFrm(TDMFrm *dm, QWidget *parent = nullptr);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+
+    void Refresh() override;
+
+public slots:
+    void bsSkinSpeedButton1Click();
+    void bsSkinSpeedButton2Click();
+    void bsSkinSpeedButton3Click();
+    void bsSkinSpeedButton4Click();
+    void gridClickCell(int row);
+
+private:
+    // The checks adding and modifying share after their first; false once one refused.
+    bool ruleInputAccepted();
+    void writeRule(QDomElement rule, const QString &context);
+
+    QLineEdit *m_context;
+    QComboBox *m_warningType;
+    QComboBox *m_grade;
+    QCheckBox *m_mobile;
+};
+
+} // namespace quorel

@@ -4,22 +4,19 @@
 #include "KeyPreview.h"
 #include "MessageBox.h"
 #include "Pinyin.h"
+#include "SectionGrid.h"
 #include "centre.h"
 #include "formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDomNodeList>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <array>
-#include <functional>
 
 namespace quorel {
 
@@ -53,33 +50,6 @@ QString readChild(QDomElement entry, int i)
     return getPropertyDef(entry, QString::fromUtf8(kChildren[i].name), QString::fromUtf8(kChildren[i].def));
 }
 
-// Rebuilds a section's grid: row n shows entry n, one blank row follows the last entry. A child
-// without any child node is dropped from the section on the way. Returns the entry count.
-int rebuildSectionGrid(QTableWidget *grid, QDomElement section, const std::function<QStringList(QDomElement)> &cells)
-{
-    grid->setRowCount(0);
-    QDomNodeList children = section.childNodes();
-    int n = children.count();
-    int pos = 0;
-    while (pos < n) {
-        QDomNode child = children.at(pos);
-        if (!child.hasChildNodes()) {
-            section.removeChild(child);
-            --n;
-            continue;
-        }
-        const QStringList texts = cells(child.toElement());
-        grid->insertRow(pos);
-        for (int c = 0; c < grid->columnCount(); ++c)
-            grid->setItem(pos, c, new QTableWidgetItem(texts.value(c)));
-        ++pos;
-    }
-    grid->insertRow(n);
-    for (int c = 0; c < grid->columnCount(); ++c)
-        grid->setItem(n, c, new QTableWidgetItem);
-    return n;
-}
-
 QLineEdit *addEdit(QWidget *owner, QHBoxLayout *line, const QString &label, const char *objectName)
 {
     if (!label.isEmpty())
@@ -104,21 +74,13 @@ TeditModelFieldsFrm::TeditModelFieldsFrm(const QString &caption, int clientHeigh
     setWindowTitle(caption);
     resize(958, clientHeight);
 
-    m_grid = new QTableWidget(0, int(kChildren.size()), this);
-    m_grid->setObjectName(QStringLiteral("grid"));
     QStringList headings;
-    for (const MappingChild &c : kChildren)
+    QList<int> widths;
+    for (const MappingChild &c : kChildren) {
         headings << QString::fromUtf8(c.heading);
-    m_grid->setHorizontalHeaderLabels(headings);
-    for (int c = 0; c < int(kChildren.size()); ++c)
-        m_grid->setColumnWidth(c, kChildren[c].width);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(21);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        widths << c.width;
+    }
+    m_grid = new SectionGrid(headings, widths, this);
 
     auto *panel = new QWidget(this);
     panel->setFixedHeight(144);
@@ -172,16 +134,16 @@ TeditModelFieldsFrm::TeditModelFieldsFrm(const QString &caption, int clientHeigh
     connect(assign, &QPushButton::clicked, this, &TeditModelFieldsFrm::btnAddURLClick);
     connect(m_cbbCY, &QComboBox::currentTextChanged, this, &TeditModelFieldsFrm::cbbCYChange);
     connect(m_edtTitle, &QLineEdit::textChanged, this, &TeditModelFieldsFrm::edtTitleChange);
-    // A row loads when it becomes selected by click or keys; the highlight that Refresh puts on
-    // the first row loads nothing, so the edits keep what adding left in them.
-    const auto selected = [this](int row) {
-        if (m_refreshing || row < 0 || row == m_loadedRow)
+    // A row loads when it becomes selected by click or keys, once; the highlight that Refresh puts
+    // on the first row loads nothing, so the edits keep what adding left in them.
+    const auto selected = [this](int n) {
+        if (m_refreshing || n == m_loadedRow)
             return;
-        m_loadedRow = row;
-        gridSelectCell(row + 1);
+        m_loadedRow = n;
+        gridSelectCell(n);
     };
-    connect(m_grid, &QTableWidget::currentCellChanged, this, selected);
-    connect(m_grid, &QTableWidget::cellClicked, this, selected);
+    connect(m_grid, &SectionGrid::gridSelectCell, this, selected);
+    connect(m_grid, &SectionGrid::gridClickCell, this, selected);
 
     // Release rows: the press of Ctrl+A never selects the text of an edit first.
     const auto ctrl = [this](int key, void (TeditModelFieldsFrm::*handler)()) {
@@ -208,10 +170,16 @@ void TeditModelFieldsFrm::edit(QWidget *, TDMFrm *, QDomElement element)
     w->exec();
 }
 
+int TeditModelFieldsFrm::currentEntry() const
+{
+    return m_grid->currentEntry();
+}
+
 void TeditModelFieldsFrm::Refresh()
 {
     m_refreshing = true;
-    const int count = rebuildSectionGrid(m_grid, m_section, [](QDomElement entry) {
+    m_grid->setSection(m_section);
+    m_grid->rebuild([](QDomElement entry) {
         QStringList cells;
         for (int i = 0; i < int(kChildren.size()); ++i)
             cells << QString();
@@ -219,8 +187,6 @@ void TeditModelFieldsFrm::Refresh()
             cells[i] = readChild(entry, i);
         return cells;
     });
-    m_current = count > 0 ? 1 : 0;
-    m_grid->setCurrentCell(0, 0);
     m_loadedRow = -1;
     m_refreshing = false;
 }
@@ -272,17 +238,17 @@ void TeditModelFieldsFrm::bsSkinSpeedButton5Click()
 
 void TeditModelFieldsFrm::bsSkinSpeedButton6Click()
 {
-    if (!editsAccepted() || m_current <= 0)
+    if (!editsAccepted() || currentEntry() <= 0)
         return;
-    writeEntry(m_section.childNodes().at(m_current - 1).toElement());
+    writeEntry(m_grid->currentElement());
     Refresh();
 }
 
 void TeditModelFieldsFrm::bsSkinSpeedButton7Click()
 {
-    if (m_current <= 0)
+    if (currentEntry() <= 0)
         return;
-    m_section.removeChild(m_section.childNodes().at(m_current - 1));
+    m_grid->removeEntry(currentEntry());
     Refresh();
 }
 
@@ -293,11 +259,14 @@ void TeditModelFieldsFrm::bsSkinSpeedButton8Click()
 
 void TeditModelFieldsFrm::gridSelectCell(int gridRow)
 {
-    const int count = m_section.childNodes().count();
-    if (gridRow < 1 || gridRow > count)
+    if (gridRow < 1 || gridRow > m_grid->entryCount())
         return;
-    m_current = gridRow;
-    QDomElement entry = m_section.childNodes().at(gridRow - 1).toElement();
+    if (currentEntry() != gridRow) {
+        m_refreshing = true;
+        m_grid->highlight(gridRow);
+        m_refreshing = false;
+    }
+    QDomElement entry = m_grid->entryAt(gridRow);
     const auto fields = edits();
     // Setting the title last but for two may overwrite the local field with its initials.
     for (int i : kReadOrder)

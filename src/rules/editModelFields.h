@@ -8,10 +8,10 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QTableWidget;
 
 namespace quorel {
 
+class SectionGrid;
 class TDMFrm;
 
 // The pop-up mappings of one field of the main table: which field of the source module fills
@@ -30,7 +30,7 @@ public:
     void SetNode(QDomElement section) { m_section = section; }
     QDomElement node() const { return m_section; }
     // 0 none, n >= 1 the n-th child of the section and grid row n.
-    int currentEntry() const { return m_current; }
+    int currentEntry() const;
 
 public slots:
     void Refresh();
@@ -58,12 +58,11 @@ private:
     std::array<QLineEdit *, 7> edits() const;
 
     QDomElement m_section;
-    int m_current = 0;
     bool m_refreshing = false;
-    // The grid row whose entry was loaded last, so a click on it does not load it again.
+    // The row whose entry was loaded last, so a click on it does not load it again.
     int m_loadedRow = -1;
 
-    QTableWidget *m_grid;
+    SectionGrid *m_grid;
     QLineEdit *m_edtSource;
     QLineEdit *m_edtLocal;
     QLineEdit *m_edtTitle;

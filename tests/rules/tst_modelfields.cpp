@@ -86,7 +86,7 @@ struct Opened
     {
         QStringList cells;
         for (int c = 0; c < grid()->columnCount(); ++c)
-            cells << (grid()->item(r, c) ? grid()->item(r, c)->text() : QStringLiteral("<none>"));
+            cells << (grid()->item(r, c) ? grid()->item(r, c)->text() : QString());
         return cells;
     }
     void click(int r)

@@ -103,6 +103,9 @@ PropertyInspector::PropertyInspector(QWidget *parent)
     m_tree->setAllColumnsShowFocus(true);
     m_tree->setIndentation(12);
     m_tree->header()->setStretchLastSection(true);
+    // A narrow inspector keeps its value column, and the buttons at its right edge, in view.
+    m_tree->header()->setMinimumSectionSize(24);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tree->header()->resizeSection(0, 100);
     m_tree->installEventFilter(this);
     setFocusProxy(m_tree);
@@ -463,13 +466,17 @@ void PropertyInspector::showValue(Row &row)
         auto *cell = new QWidget;
         auto *layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addStretch();
+        // A memo's button follows its text; a button row's stands where a narrow grid shows it.
+        if (row.kind == RowKind::Memo)
+            layout->addStretch();
         auto *button = new QToolButton(cell);
         button->setText(QStringLiteral("…"));
         button->setObjectName(row.name + QLatin1String("Button"));
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedHeight(m_rowHeight - 2);
         layout->addWidget(button);
+        if (row.kind == RowKind::Button)
+            layout->addStretch();
         row.button = button;
         const QString name = row.name;
         connect(button, &QToolButton::clicked, this, [this, name] {

@@ -17,6 +17,12 @@
 #include "editors/ModuleEditors.h"
 #include "mainFrm.h"
 #include "rules/RuleEditors.h"
+#include "rules/editCheck.h"
+#include "rules/editModelChildFields.h"
+#include "rules/editModelFields.h"
+#include "rules/editReportAuth.h"
+#include "rules/editRoleAuth.h"
+#include "rules/editWarning.h"
 #include "selServer.h"
 #include "skin.h"
 
@@ -50,6 +56,14 @@ void registerEditors(AppWindows &w)
         viewer->exec();
     };
     w.editors->registerEditor(WorkflowModule, [designer](TDMFrm *) { return new TeditWorkFlowFrm(designer); });
+
+    RuleEditors *rules = w.ruleEditors;
+    rules->registerEditor(RuleKind::RoleAuth, &TeditRoleAuthFrm::edit);
+    rules->registerEditor(RuleKind::Warning, &TeditWarningFrm::edit);
+    rules->registerEditor(RuleKind::Check, &TeditCheckFrm::edit);
+    rules->registerEditor(RuleKind::ReportAuth, &TeditReportAuthFrm::edit);
+    rules->registerEditor(RuleKind::ModelFields, &TeditModelFieldsFrm::edit);
+    rules->registerEditor(RuleKind::ModelChildFields, &TeditModelChildFieldsFrm::edit);
 }
 } // namespace
 

@@ -107,7 +107,7 @@ void TeditCheckFrm::btnAddClick()
 {
     const QString dept = m_pickers->cmbDept()->currentText();
     // Only a fixed post needs a subject; the other approvers are found from the record.
-    if ((dept.isEmpty() || dept == QLatin1String("无")) && m_checkType->currentIndex() == 0) {
+    if ((dept.isEmpty() || dept == QStringLiteral("无")) && m_checkType->currentIndex() == 0) {
         notice(QStringLiteral("必须选择岗位"), m_pickers->cmbRoleName());
         return;
     }
@@ -175,7 +175,7 @@ void TeditCheckFrm::gridClickCell(int row)
     const int limit = childText(step, QStringLiteral("limitTime"), QStringLiteral("60")).trimmed().toInt(&limitOk);
     if (limitOk)
         m_limit->setValue(limit);
-    m_mobile->setChecked(m_grid->cell(row, 4) == QLatin1String("启用"));
+    m_mobile->setChecked(m_grid->cell(row, 4) == QStringLiteral("启用"));
 }
 
 } // namespace quorel

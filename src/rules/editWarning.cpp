@@ -202,7 +202,7 @@ void TeditWarningFrm::gridClickCell(int row)
     m_pickers->loadSubject(childText(rule, QStringLiteral("roleType"), QStringLiteral("1")),
                            childText(rule, QStringLiteral("roleName"), QStringLiteral("#")), m_grid->cell(row, 0));
     m_context->setText(m_grid->cell(row, 1));
-    m_mobile->setChecked(m_grid->cell(row, 4) == QLatin1String("启用"));
+    m_mobile->setChecked(m_grid->cell(row, 4) == QStringLiteral("启用"));
     m_warningType->setCurrentIndex(m_warningType->findText(m_grid->cell(row, 2)));
     m_grade->setCurrentIndex(m_grade->findText(m_grid->cell(row, 3)));
 }

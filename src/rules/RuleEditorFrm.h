@@ -3,6 +3,7 @@
 #include "KeyPreview.h"
 #include "SectionGrid.h"
 #include "SubjectPickers.h"
+#include "centre.h"
 
 #include <QDialog>
 #include <QDomElement>
@@ -34,6 +35,7 @@ public:
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->SetNode(element);
         w->Refresh();
+        centreWindow(w);
         w->exec();
     }
 

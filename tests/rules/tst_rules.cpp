@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -77,6 +78,7 @@ class TestRules : public QObject
 private slots:
     void initTestCase();
 
+    void pickersCascade();
     void opening_data();
     void opening();
     void addingResolvesTheSubject_data();
@@ -91,6 +93,8 @@ private slots:
     void quickSettingTree();
     void keyMaps_data();
     void keyMaps();
+    void editOpensModallyAndFreesItself_data();
+    void editOpensModallyAndFreesItself();
 
 private:
     // An editor opened on one section of a fresh document.
@@ -136,6 +140,38 @@ TestRules::Opened TestRules::open(const QString &editor, const QString &sectionX
     o.editor->SetNode(o.section);
     o.editor->Refresh();
     return o;
+}
+
+void TestRules::pickersCascade()
+{
+    Opened o = open(QStringLiteral("report"), QStringLiteral("<Authentication/>"));
+    SubjectPickers *p = o.editor->pickers();
+    auto shown = [p] {
+        return QStringList({p->cmbDept()->currentText(), p->cmbRoleName()->currentText(), p->cmbEmp()->currentText()})
+            .join(u'|');
+    };
+    // At creation the first department is selected, with "无" as post and as employee.
+    QCOMPARE(shown(), QStringLiteral("%1|无|无").arg(p->cmbDept()->itemText(0)));
+    QCOMPARE(p->employeeNumbers(), QStringList{QStringLiteral("无")});
+    QCOMPARE(p->resolve(), (Subject{QStringLiteral("2"), p->cmbDept()->itemText(0)}));
+
+    p->select(p->cmbDept(), m_person.dept);
+    p->select(p->cmbRoleName(), m_person.post);
+    QCOMPARE(p->cmbEmp()->count(), p->employeeNumbers().size());
+    QVERIFY(p->employeeNumbers().contains(m_person.number));
+    p->select(p->cmbEmp(), m_person.name);
+    QCOMPARE(p->resolve(), (Subject{QStringLiteral("3"), m_person.number}));
+
+    // Selecting what is already shown reloads nothing below it.
+    p->select(p->cmbDept(), m_person.dept);
+    QCOMPARE(shown(), QStringLiteral("%1|%2|%3").arg(m_person.dept, m_person.post, m_person.name));
+
+    // A missing item: no selection, the text stays, nothing below reloads; the post still counts.
+    p->select(p->cmbEmp(), QStringLiteral("无"));
+    p->select(p->cmbRoleName(), QStringLiteral("不存在的岗位"));
+    QCOMPARE(p->cmbRoleName()->currentIndex(), -1);
+    QCOMPARE(shown(), QStringLiteral("%1|%2|无").arg(m_person.dept, m_person.post));
+    QCOMPARE(p->resolve(), (Subject{QStringLiteral("1"), m_person.post}));
 }
 
 void TestRules::opening_data()
@@ -641,6 +677,59 @@ void TestRules::keyMaps()
     else if (tree && tree->tv()->topLevelItemCount() > 0)
         seen = QStringLiteral("search");
     QCOMPARE(seen, action);
+}
+
+void TestRules::editOpensModallyAndFreesItself_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("addButton");
+    QTest::newRow("role") << "role"
+                          << "设置操作权限"
+                          << "bsSkinSpeedButton1";
+    QTest::newRow("warning") << "warning"
+                             << "配置提醒、报警信息"
+                             << "bsSkinSpeedButton1";
+    QTest::newRow("check") << "check"
+                           << "设置审批信息"
+                           << "btnAdd";
+    QTest::newRow("report") << "report"
+                            << "设置访问权限"
+                            << "bsSkinSpeedButton1";
+}
+
+void TestRules::editOpensModallyAndFreesItself()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, caption);
+    QFETCH(QString, addButton);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<WorkFlowModule><%1><E/></%1></WorkFlowModule>").arg(sectionName(editor))));
+    QDomElement section = doc.documentElement().firstChildElement();
+    const std::function<void(QWidget *, TDMFrm *, QDomElement)> edit =
+        editor == QLatin1String("role")      ? TeditRoleAuthFrm::edit
+        : editor == QLatin1String("warning") ? TeditWarningFrm::edit
+        : editor == QLatin1String("check")   ? TeditCheckFrm::edit
+                                             : TeditReportAuthFrm::edit;
+    QPointer<QWidget> opened;
+    auto driver = test::runModal([&](QWidget *w) {
+        opened = w;
+        QCOMPARE(w->windowTitle(), caption);
+        // Refresh ran before showing: the empty entry is gone.
+        QCOMPARE(section.childNodes().count(), 0);
+        if (auto *context = w->findChild<QLineEdit *>(QStringLiteral("edtWarningContext")))
+            context->setText(QStringLiteral("a"));
+        w->findChild<QPushButton *>(addButton)->click();
+        QTest::keyClick(w->findChild<SectionGrid *>(QStringLiteral("grid")), Qt::Key_Escape);
+    });
+    test::MessageRecorder messages;
+    edit(nullptr, &m_demo, section);
+    QVERIFY(driver->ran);
+    QVERIFY(!driver->leftOpen);
+    VERIFY_MESSAGES(messages);
+    QCOMPARE(section.childNodes().count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(opened.isNull());
 }
 
 QTEST_MAIN(TestRules)

@@ -18,7 +18,7 @@ namespace {
 // The names reach the statements as bound values, so an apostrophe in them is just a character.
 const char kDeptsLike[] = "select distinct DeptName from HR_Dept where DeptName like :pattern order by DeptName";
 const char kPostsOfDept[] = "select JobName from HR_Jobs where Job_Dept=:dept";
-const char kEmployeesOfPost[] = "select Number,Employee_Name from HR_Employees where GWMC=:post";
+const char kEmployeesOfPost[] = "select Number,Employee_Name from HR_Employees where GWMC=:gwmc";
 
 bool openWith(SqlComponent *ds, const char *statement, const QString &param, const QString &value)
 {
@@ -76,7 +76,7 @@ void QuickSettingTree::btnCheckClick()
 {
     m_tree->clear();
     SqlComponent *depts = m_dm->ShareDS;
-    openWith(depts, kDeptsLike, QStringLiteral("pattern"), u'%' + m_search->text().trimmed() + u'%');
+    openWith(depts, kDeptsLike, QStringLiteral("pattern"), u'%' + trimmedText(m_search->text()) + u'%');
     m_progress->setValue(0);
     if (depts->isEmpty())
         return;
@@ -85,11 +85,11 @@ void QuickSettingTree::btnCheckClick()
         auto *dept = new QTreeWidgetItem(QStringList{deptRow.value(0).toString()});
         // Each department goes first, so the tree lists them in descending order.
         m_tree->insertTopLevelItem(0, dept);
-        openWith(m_dm->ShareDS2, kPostsOfDept, QStringLiteral("dept"), dept->text(0).trimmed());
+        openWith(m_dm->ShareDS2, kPostsOfDept, QStringLiteral("dept"), trimmedText(dept->text(0)));
         const auto posts = m_dm->ShareDS2->rows();
         for (const auto &postRow : posts) {
             auto *post = new QTreeWidgetItem(dept, QStringList{postRow.value(0).toString()});
-            openWith(m_dm->ShareDS3, kEmployeesOfPost, QStringLiteral("post"), post->text(0).trimmed());
+            openWith(m_dm->ShareDS3, kEmployeesOfPost, QStringLiteral("gwmc"), trimmedText(post->text(0)));
             for (const auto &emp : m_dm->ShareDS3->rows())
                 new QTreeWidgetItem(post, QStringList{emp.value(0).toString() + u'-' + emp.value(1).toString()});
         }
@@ -119,7 +119,7 @@ std::optional<Subject> QuickSettingTree::selectedSubject() const
     int level = 0;
     for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent())
         ++level;
-    const QString text = item->text(0).trimmed();
+    const QString text = trimmedText(item->text(0));
     if (level == 0)
         return Subject{QStringLiteral("2"), text};
     if (level == 1)

@@ -40,6 +40,21 @@ void TRuleEditorFrm::notice(const QString &text, QWidget *focus)
         focus->setFocus();
 }
 
+QDomElement TRuleEditorFrm::appendNewEntry(const QString &tag)
+{
+    QDomElement section = m_grid->section();
+    return section.appendChild(section.ownerDocument().createElement(tag)).toElement();
+}
+
+bool TRuleEditorFrm::deleteCurrentEntry()
+{
+    if (m_grid->currentEntry() <= 0)
+        return false;
+    m_grid->removeEntry(m_grid->currentEntry());
+    Refresh();
+    return true;
+}
+
 void TRuleEditorFrm::placePickers(QGridLayout *layout, int row)
 {
     const QList<QPair<QString, QComboBox *>> pickers{{QStringLiteral("部门名称"), m_pickers->cmbDept()},
@@ -64,6 +79,20 @@ QString boolToChar(const QString &text)
 bool readsTrue(const QString &text)
 {
     return text.toLower() == QLatin1String("true");
+}
+
+QString codeText(const QStringList &texts, const QString &stored)
+{
+    bool ok = false;
+    int n = stored.trimmed().toInt(&ok);
+    if (!ok)
+        n = 1;
+    return n >= 1 && n <= texts.size() ? texts[n - 1] : stored;
+}
+
+QString smsText(const QString &stored)
+{
+    return stored.trimmed().toInt() == 1 ? QStringLiteral("启用") : QStringLiteral("不启用");
 }
 
 QString childText(const QDomElement &element, const QString &child, const QString &def)

@@ -48,6 +48,10 @@ protected:
     QString subjectName(const QString &roleType, const QString &roleName);
     // Refused input: caption "提示", information icon; the focus goes where the user must act.
     void notice(const QString &text, QWidget *focus);
+    // A new entry of that name at the end of the section.
+    QDomElement appendNewEntry(const QString &tag);
+    // Removes the current entry, without asking, and rebuilds; false when there is none.
+    bool deleteCurrentEntry();
     // The three labelled pickers on consecutive rows of `layout`, from `row` on.
     void placePickers(QGridLayout *layout, int row);
 
@@ -75,6 +79,11 @@ protected:
 QString boolToString(bool value);
 QString boolToChar(const QString &text);
 bool readsTrue(const QString &text);
+// A stored code shown through its list of texts (code n is text n - 1): a text that is no number
+// counts as 1, a number outside the list is shown as stored.
+QString codeText(const QStringList &texts, const QString &stored);
+// A text-message flag: "启用" for 1, "不启用" otherwise.
+QString smsText(const QString &stored);
 // The text of the element's first child of that name, or `def` when there is none; unlike
 // getPropertyDef it never adds the child.
 QString childText(const QDomElement &element, const QString &child, const QString &def);

@@ -13,6 +13,17 @@ namespace {
 const QString kNone = QStringLiteral("无");
 }
 
+QString trimmedText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 SubjectPickers::SubjectPickers(TDMFrm *dm, QWidget *parent)
     : QObject(parent)
     , m_dm(dm)
@@ -147,7 +158,7 @@ void SubjectPickers::loadSubject(const QString &roleType, const QString &roleNam
     if (roleType == QLatin1String("3")) {
         ds->close();
         ds->setCommandText(QString::fromUtf8(sql::employeeWithDept));
-        ds->setParam(QStringLiteral("numid"), roleName.trimmed());
+        ds->setParam(QStringLiteral("numid"), trimmedText(roleName));
         ds->open();
         selectDept(deptOfPost(ds));
         const QString post = ds->eof() ? QString() : ds->value(QStringLiteral("GWMC")).toString();

@@ -21,6 +21,9 @@ struct Subject
     bool operator==(const Subject &) const = default;
 };
 
+// The text without leading and trailing blanks and control characters.
+QString trimmedText(const QString &text);
+
 // The department, post and employee pickers of the rule editors. Each picker's change handler
 // runs when its shown text changes, and only then; selecting an item a picker does not hold
 // leaves it with no selected item and its text as it was.

@@ -19,16 +19,6 @@ namespace quorel {
 namespace {
 const QStringList kCheckTypes{QStringLiteral("固定岗位"), QStringLiteral("直接上级"), QStringLiteral("特殊审批岗位")};
 const QStringList kSubjectTypes{QStringLiteral("按岗位"), QStringLiteral("按部门"), QStringLiteral("按个人")};
-
-// A code read as a number, 1 when it is none; a number outside the list is shown as stored.
-QString codeText(const QStringList &texts, const QString &stored)
-{
-    bool ok = false;
-    int n = stored.trimmed().toInt(&ok);
-    if (!ok)
-        n = 1;
-    return n >= 1 && n <= texts.size() ? texts[n - 1] : stored;
-}
 } // namespace
 
 TeditCheckFrm::TeditCheckFrm(TDMFrm *dm, QWidget *parent)
@@ -98,8 +88,7 @@ void TeditCheckFrm::Refresh()
         const QString limit = getPropertyDef(e, QStringLiteral("limitTime"), QStringLiteral("60"));
         const QString sms = getPropertyDef(e, QStringLiteral("cMobileEnable"), QStringLiteral("0"));
         return QStringList{codeText(kSubjectTypes, roleType), codeText(kCheckTypes, checkType),
-                           subjectName(roleType, roleName), limit,
-                           sms.trimmed().toInt() == 1 ? QStringLiteral("启用") : QStringLiteral("不启用")};
+                           subjectName(roleType, roleName), limit, smsText(sms)};
     });
 }
 
@@ -112,9 +101,7 @@ void TeditCheckFrm::btnAddClick()
         return;
     }
     const Subject subject = m_pickers->resolve();
-    QDomElement section = m_grid->section();
-    QDomElement step = section.ownerDocument().createElement(QStringLiteral("Check-Role"));
-    section.appendChild(step);
+    QDomElement step = appendNewEntry(QStringLiteral("Check-Role"));
     WriteChildText(step, QStringLiteral("roleName"), subject.name);
     WriteChildText(step, QStringLiteral("roleType"), subject.type);
     WriteChildText(step, QStringLiteral("checkType"), QString::number(m_checkType->currentIndex() + 1));
@@ -148,10 +135,7 @@ void TeditCheckFrm::btnModiyClick()
 
 void TeditCheckFrm::btnDelClick()
 {
-    if (m_grid->currentEntry() <= 0)
-        return;
-    m_grid->removeEntry(m_grid->currentEntry());
-    Refresh();
+    deleteCurrentEntry();
 }
 
 void TeditCheckFrm::btnCloseClick()

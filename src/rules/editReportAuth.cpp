@@ -62,9 +62,7 @@ void TeditReportAuthFrm::bsSkinSpeedButton1Click()
         return;
     }
     const Subject subject = m_pickers->resolve();
-    QDomElement section = m_grid->section();
-    QDomElement entry = section.ownerDocument().createElement(QStringLiteral("Role-Auth"));
-    section.appendChild(entry);
+    QDomElement entry = appendNewEntry(QStringLiteral("Role-Auth"));
     WriteChildText(entry, QStringLiteral("roleName"), subject.name);
     WriteChildText(entry, QStringLiteral("roleType"), subject.type);
     Refresh();
@@ -72,10 +70,7 @@ void TeditReportAuthFrm::bsSkinSpeedButton1Click()
 
 void TeditReportAuthFrm::bsSkinSpeedButton3Click()
 {
-    if (m_grid->currentEntry() <= 0)
-        return;
-    m_grid->removeEntry(m_grid->currentEntry());
-    Refresh();
+    deleteCurrentEntry();
 }
 
 void TeditReportAuthFrm::bsSkinSpeedButton4Click()

@@ -161,9 +161,7 @@ void TeditRoleAuthFrm::writeRights(QDomElement entry)
 
 void TeditRoleAuthFrm::appendEntry(const Subject &subject)
 {
-    QDomElement section = m_grid->section();
-    QDomElement entry = section.ownerDocument().createElement(QStringLiteral("Role-Auth"));
-    section.appendChild(entry);
+    QDomElement entry = appendNewEntry(QStringLiteral("Role-Auth"));
     WriteChildText(entry, QStringLiteral("roleName"), subject.name);
     WriteChildText(entry, QStringLiteral("roleType"), subject.type);
     writeRights(entry);
@@ -199,11 +197,8 @@ void TeditRoleAuthFrm::bsSkinSpeedButton2Click()
 
 void TeditRoleAuthFrm::bsSkinSpeedButton3Click()
 {
-    if (m_grid->currentEntry() <= 0)
-        return;
-    m_grid->removeEntry(m_grid->currentEntry());
-    Refresh();
-    keepClickedRow();
+    if (deleteCurrentEntry())
+        keepClickedRow();
 }
 
 void TeditRoleAuthFrm::bsSkinSpeedButton4Click()

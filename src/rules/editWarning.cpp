@@ -19,22 +19,6 @@ namespace {
 const QStringList kEvents{QStringLiteral("添加完成"), QStringLiteral("信息修改"), QStringLiteral("信息删除"),
                           QStringLiteral("审批完成")};
 const QStringList kGrades{QStringLiteral("提醒"), QStringLiteral("报警")};
-
-// A stored code shown through its list; a text that is no number counts as `fallback`, and a
-// number outside the list is shown as stored.
-QString codeText(const QStringList &texts, const QString &stored, int fallback)
-{
-    bool ok = false;
-    int n = stored.trimmed().toInt(&ok);
-    if (!ok)
-        n = fallback;
-    return n >= 1 && n <= texts.size() ? texts[n - 1] : stored;
-}
-
-QString smsText(const QString &stored)
-{
-    return stored.trimmed().toInt() == 1 ? QStringLiteral("启用") : QStringLiteral("不启用");
-}
 } // namespace
 
 TeditWarningFrm::TeditWarningFrm(TDMFrm *dm, QWidget *parent)
@@ -107,8 +91,8 @@ void TeditWarningFrm::Refresh()
         const QString event = getPropertyDef(e, QStringLiteral("warningType"), QStringLiteral("1"));
         const QString grade = getPropertyDef(e, QStringLiteral("grade"), QStringLiteral("1"));
         const QString sms = getPropertyDef(e, QStringLiteral("sMobileEnable"), QStringLiteral("0"));
-        return QStringList{subjectName(roleType, roleName), context, codeText(kEvents, event, 1),
-                           codeText(kGrades, grade, 1), smsText(sms)};
+        return QStringList{subjectName(roleType, roleName), context, codeText(kEvents, event), codeText(kGrades, grade),
+                           smsText(sms)};
     });
 }
 
@@ -154,9 +138,7 @@ void TeditWarningFrm::bsSkinSpeedButton1Click()
     }
     if (!ruleInputAccepted())
         return;
-    QDomElement section = m_grid->section();
-    QDomElement rule = section.ownerDocument().createElement(QStringLiteral("Role-Warning"));
-    section.appendChild(rule);
+    QDomElement rule = appendNewEntry(QStringLiteral("Role-Warning"));
     // Added as typed; a modify stores the text trimmed.
     writeRule(rule, m_context->text());
     Refresh();
@@ -177,16 +159,13 @@ void TeditWarningFrm::bsSkinSpeedButton2Click()
     QDomElement rule = m_grid->currentElement();
     if (rule.isNull())
         return;
-    writeRule(rule, m_context->text().trimmed());
+    writeRule(rule, trimmedText(m_context->text()));
     Refresh();
 }
 
 void TeditWarningFrm::bsSkinSpeedButton3Click()
 {
-    if (m_grid->currentEntry() <= 0)
-        return;
-    m_grid->removeEntry(m_grid->currentEntry());
-    Refresh();
+    deleteCurrentEntry();
 }
 
 void TeditWarningFrm::bsSkinSpeedButton4Click()

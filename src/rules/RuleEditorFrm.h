@@ -4,9 +4,12 @@
 #include "SectionGrid.h"
 #include "SubjectPickers.h"
 #include "centre.h"
+#include "formkit.h"
 
 #include <QDialog>
 #include <QDomElement>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 class QGridLayout;
 
@@ -54,6 +57,23 @@ protected:
     bool deleteCurrentEntry();
     // The three labelled pickers on consecutive rows of `layout`, from `row` on.
     void placePickers(QGridLayout *layout, int row);
+
+    // A row of named buttons, each running its handler when clicked.
+    template<class Editor> struct Button
+    {
+        const char *name;
+        const char *caption;
+        void (Editor::*handler)();
+    };
+    template<class Editor>
+    QHBoxLayout *buttonRow(Editor *self, QWidget *panel, std::initializer_list<Button<Editor>> buttons)
+    {
+        auto *row = new QHBoxLayout;
+        for (const auto &b : buttons)
+            connect(addButton(panel, row, b.name, QString::fromUtf8(b.caption)), &QPushButton::clicked, self,
+                    b.handler);
+        return row;
+    }
 
     // One row of an editor's key table: with Ctrl held (or not), the key runs the handler.
     template<class Editor> struct Key

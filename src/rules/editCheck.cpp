@@ -1,14 +1,12 @@
 #include "editCheck.h"
 
 #include "ConfigDocument.h"
-#include "formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -50,21 +48,17 @@ TeditCheckFrm::TeditCheckFrm(TDMFrm *dm, QWidget *parent)
     m_mobile = new QCheckBox(QStringLiteral("启用短信"), panel);
     m_mobile->setObjectName(QStringLiteral("chcMobile"));
     form->addWidget(m_mobile, 2, 3);
-    auto *buttons = new QHBoxLayout;
-    connect(addButton(panel, buttons, "btnAdd", QStringLiteral("增加")), &QPushButton::clicked, this,
-            &TeditCheckFrm::btnAddClick);
-    connect(addButton(panel, buttons, "btnModiy", QStringLiteral("修改")), &QPushButton::clicked, this,
-            &TeditCheckFrm::btnModiyClick);
-    connect(addButton(panel, buttons, "btnDel", QStringLiteral("删除")), &QPushButton::clicked, this,
-            &TeditCheckFrm::btnDelClick);
-    connect(addButton(panel, buttons, "btnClose", QStringLiteral("关闭")), &QPushButton::clicked, this,
-            &TeditCheckFrm::btnCloseClick);
+    using T = TeditCheckFrm;
+    auto *buttons = buttonRow(this, panel,
+                              {{"btnAdd", "增加", &T::btnAddClick},
+                               {"btnModiy", "修改", &T::btnModiyClick},
+                               {"btnDel", "删除", &T::btnDelClick},
+                               {"btnClose", "关闭", &T::btnCloseClick}});
     form->addLayout(buttons, 3, 0, 1, 4);
     layout->addWidget(panel);
     connect(m_grid, &SectionGrid::gridClickCell, this, &TeditCheckFrm::gridClickCell);
 
     // Here Ctrl+D closes and Ctrl+M deletes; modifying has no key.
-    using T = TeditCheckFrm;
     installKeys(this, {{Qt::Key_A, Qt::ControlModifier, &T::btnAddClick},
                        {Qt::Key_D, Qt::ControlModifier, &T::btnCloseClick},
                        {Qt::Key_M, Qt::ControlModifier, &T::btnDelClick},

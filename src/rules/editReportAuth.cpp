@@ -1,12 +1,10 @@
 #include "editReportAuth.h"
 
 #include "ConfigDocument.h"
-#include "formkit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quorel {
@@ -23,17 +21,14 @@ TeditReportAuthFrm::TeditReportAuthFrm(TDMFrm *dm, QWidget *parent)
     form->setContentsMargins(4, 4, 4, 4);
     form->setVerticalSpacing(2);
     placePickers(form, 0);
-    auto *buttons = new QHBoxLayout;
-    connect(addButton(panel, buttons, "bsSkinSpeedButton1", QStringLiteral("增加")), &QPushButton::clicked, this,
-            &TeditReportAuthFrm::bsSkinSpeedButton1Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton3", QStringLiteral("删除")), &QPushButton::clicked, this,
-            &TeditReportAuthFrm::bsSkinSpeedButton3Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton4", QStringLiteral("关闭")), &QPushButton::clicked, this,
-            &TeditReportAuthFrm::bsSkinSpeedButton4Click);
+    using T = TeditReportAuthFrm;
+    auto *buttons = buttonRow(this, panel,
+                              {{"bsSkinSpeedButton1", "增加", &T::bsSkinSpeedButton1Click},
+                               {"bsSkinSpeedButton3", "删除", &T::bsSkinSpeedButton3Click},
+                               {"bsSkinSpeedButton4", "关闭", &T::bsSkinSpeedButton4Click}});
     form->addLayout(buttons, 3, 0, 1, 2);
     layout->addWidget(panel);
 
-    using T = TeditReportAuthFrm;
     installKeys(this, {{Qt::Key_A, Qt::ControlModifier, &T::bsSkinSpeedButton1Click},
                        {Qt::Key_D, Qt::ControlModifier, &T::bsSkinSpeedButton3Click},
                        {Qt::Key_Escape, Qt::NoModifier, &T::bsSkinSpeedButton4Click}});

@@ -2,14 +2,12 @@
 
 #include "ConfigDocument.h"
 #include "QuickSettingTree.h"
-#include "formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quorel {
@@ -88,15 +86,12 @@ TeditRoleAuthFrm::TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent)
     form->addWidget(m_viewType, 1, 3);
     form->addWidget(m_canModify, 2, 2);
     form->addWidget(m_modifyType, 2, 3);
-    auto *buttons = new QHBoxLayout;
-    connect(addButton(panel, buttons, "bsSkinSpeedButton1", QStringLiteral("增加")), &QPushButton::clicked, this,
-            &TeditRoleAuthFrm::bsSkinSpeedButton1Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton3", QStringLiteral("删除")), &QPushButton::clicked, this,
-            &TeditRoleAuthFrm::bsSkinSpeedButton3Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton2", QStringLiteral("修改")), &QPushButton::clicked, this,
-            &TeditRoleAuthFrm::bsSkinSpeedButton2Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton4", QStringLiteral("关闭")), &QPushButton::clicked, this,
-            &TeditRoleAuthFrm::bsSkinSpeedButton4Click);
+    using T = TeditRoleAuthFrm;
+    auto *buttons = buttonRow(this, panel,
+                              {{"bsSkinSpeedButton1", "增加", &T::bsSkinSpeedButton1Click},
+                               {"bsSkinSpeedButton3", "删除", &T::bsSkinSpeedButton3Click},
+                               {"bsSkinSpeedButton2", "修改", &T::bsSkinSpeedButton2Click},
+                               {"bsSkinSpeedButton4", "关闭", &T::bsSkinSpeedButton4Click}});
     form->addLayout(buttons, 3, 0, 1, 4);
     leftLayout->addWidget(panel);
     layout->addWidget(left);
@@ -107,7 +102,6 @@ TeditRoleAuthFrm::TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent)
     connect(m_tree, &QuickSettingTree::subjectChosen, this, &TeditRoleAuthFrm::Refresh);
     connect(m_grid, &SectionGrid::gridClickCell, this, &TeditRoleAuthFrm::gridClickCell);
 
-    using T = TeditRoleAuthFrm;
     installKeys(
         this,
         {{Qt::Key_A, Qt::ControlModifier, &T::bsSkinSpeedButton1Click},

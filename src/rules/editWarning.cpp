@@ -2,7 +2,6 @@
 
 #include "ConfigDocument.h"
 #include "MessageBox.h"
-#include "formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quorel {
@@ -55,20 +53,16 @@ TeditWarningFrm::TeditWarningFrm(TDMFrm *dm, QWidget *parent)
     m_mobile = new QCheckBox(QStringLiteral("启用短信"), panel);
     m_mobile->setObjectName(QStringLiteral("chcMobileE"));
     form->addWidget(m_mobile, 2, 3);
-    auto *buttons = new QHBoxLayout;
-    connect(addButton(panel, buttons, "bsSkinSpeedButton1", QStringLiteral("增加")), &QPushButton::clicked, this,
-            &TeditWarningFrm::bsSkinSpeedButton1Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton3", QStringLiteral("删除")), &QPushButton::clicked, this,
-            &TeditWarningFrm::bsSkinSpeedButton3Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton2", QStringLiteral("修改")), &QPushButton::clicked, this,
-            &TeditWarningFrm::bsSkinSpeedButton2Click);
-    connect(addButton(panel, buttons, "bsSkinSpeedButton4", QStringLiteral("关闭")), &QPushButton::clicked, this,
-            &TeditWarningFrm::bsSkinSpeedButton4Click);
+    using T = TeditWarningFrm;
+    auto *buttons = buttonRow(this, panel,
+                              {{"bsSkinSpeedButton1", "增加", &T::bsSkinSpeedButton1Click},
+                               {"bsSkinSpeedButton3", "删除", &T::bsSkinSpeedButton3Click},
+                               {"bsSkinSpeedButton2", "修改", &T::bsSkinSpeedButton2Click},
+                               {"bsSkinSpeedButton4", "关闭", &T::bsSkinSpeedButton4Click}});
     form->addLayout(buttons, 4, 0, 1, 4);
     layout->addWidget(panel);
     connect(m_grid, &SectionGrid::gridClickCell, this, &TeditWarningFrm::gridClickCell);
 
-    using T = TeditWarningFrm;
     installKeys(this, {{Qt::Key_A, Qt::ControlModifier, &T::bsSkinSpeedButton1Click},
                        {Qt::Key_C, Qt::ControlModifier, &T::bsSkinSpeedButton2Click},
                        {Qt::Key_W, Qt::ControlModifier, &T::bsSkinSpeedButton3Click},

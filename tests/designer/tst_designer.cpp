@@ -12,8 +12,14 @@
 #include "designer/editSubTable.h"
 #include "designer/editWorkFlow.h"
 #include "mainFrm.h"
+#include "rules/editCheck.h"
+#include "rules/editModelFields.h"
+#include "rules/editRoleAuth.h"
+#include "rules/editWarning.h"
 #include "selServer.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +46,7 @@ private slots:
     void closing();
     void subTableWindow();
     void brokenDocumentOpensNothing();
+    void rulesFromTheDesigner();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
@@ -57,7 +64,7 @@ private:
 void TestDesigner::init()
 {
     m_dir = std::make_unique<test::ProgramDir>();
-    QVERIFY(test::startLoggedIn(*m_dir, QStringLiteral("[danger]\nDBName=cat.db\n")));
+    QVERIFY(test::startLoggedIn(*m_dir, QStringLiteral("[danger]\nDBName=cat.db\n"), true));
     NewModule m;
     m.name = QStringLiteral("KHGL");
     m.title = QStringLiteral("客户管理");
@@ -307,7 +314,96 @@ void TestDesigner::brokenDocumentOpensNothing()
     QVERIFY(boxes.requests().value(0).text.startsWith(QStringLiteral("模块KHGL的配置信息无法读取")));
     boxes.clear();
     QVERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
-    QCOMPARE(rows(QStringLiteral("select Configuration from system_Modules")), QStringList{"<WorkFlowModule><Data>"});
+    QCOMPARE(rows(QStringLiteral("select Configuration from system_Modules where name='KHGL'")),
+             QStringList{"<WorkFlowModule><Data>"});
+}
+
+void TestDesigner::rulesFromTheDesigner()
+{
+    TeditWorkFlowFrm *w = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(w);
+    TWorkFlowControl *field = w->AddFieldOfKind(FieldKind::TextBox);
+    test::MessageRecorder boxes;
+    QString post;
+
+    // A post may add, and view its department's records.
+    auto driver = test::runModal([&post](QWidget *d) {
+        auto *e = qobject_cast<TeditRoleAuthFrm *>(d);
+        QVERIFY(e);
+        SubjectPickers *p = e->pickers();
+        p->selectAt(p->cmbRoleName(), p->cmbRoleName()->count() - 1);
+        post = p->cmbRoleName()->currentText();
+        e->findChild<QCheckBox *>(QStringLiteral("chkCanAdd"))->setChecked(true);
+        e->findChild<QCheckBox *>(QStringLiteral("chkCanView"))->setChecked(true);
+        e->findChild<QComboBox *>(QStringLiteral("cmbViewType"))->setCurrentText(QStringLiteral("全部门"));
+        e->bsSkinSpeedButton1Click();
+        e->bsSkinSpeedButton4Click();
+    });
+    w->inspectorButtonClick(QStringLiteral("rowAuthentication"));
+    QVERIFY(driver->ran);
+    // An approval step by the direct superior, and a warning.
+    driver = test::runModal([](QWidget *d) {
+        auto *e = qobject_cast<TeditCheckFrm *>(d);
+        QVERIFY(e);
+        e->findChild<QComboBox *>(QStringLiteral("cmbCheckType"))->setCurrentText(QStringLiteral("直接上级"));
+        e->btnAddClick();
+        e->btnCloseClick();
+    });
+    w->inspectorButtonClick(QStringLiteral("rowCheck"));
+    QVERIFY(driver->ran);
+    driver = test::runModal([](QWidget *d) {
+        auto *e = qobject_cast<TeditWarningFrm *>(d);
+        QVERIFY(e);
+        e->findChild<QLineEdit *>(QStringLiteral("edtWarningContext"))->setText(QStringLiteral("有新的申请"));
+        e->bsSkinSpeedButton1Click();
+        e->bsSkinSpeedButton4Click();
+    });
+    w->inspectorButtonClick(QStringLiteral("rowWarning"));
+    QVERIFY(driver->ran);
+    // A pop-up field mapped onto the text field.
+    w->EditorClick(qobject_cast<QWidget *>(field->editorWidget()));
+    driver = test::runModal([](QWidget *d) {
+        auto *e = qobject_cast<TeditModelFieldsFrm *>(d);
+        QVERIFY(e);
+        e->findChild<QLineEdit *>(QStringLiteral("edtSource"))->setText(QStringLiteral("KHMC"));
+        e->findChild<QLineEdit *>(QStringLiteral("edtTitle"))->setText(QStringLiteral("客户名称"));
+        e->bsSkinSpeedButton5Click();
+        e->bsSkinSpeedButton8Click();
+    });
+    w->inspectorButtonClick(QStringLiteral("dataInspectRow24"));
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(boxes);
+
+    // Saved (the build declined), the window closed; reopened, everything is in the stored document.
+    boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"));
+    driver = test::runModal([](QWidget *d) { qobject_cast<TconfirmBuildDBFrm *>(d)->close(); });
+    w->btnSaveClick();
+    VERIFY_MESSAGES(boxes);
+    QTest::keyPress(w->surface(), Qt::Key_Escape);
+    QTest::keyRelease(w->surface(), Qt::Key_Escape);
+    QTRY_VERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+    TeditWorkFlowFrm *again = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(again);
+    const QDomElement root = again->model()->root();
+    const QDomElement auth = root.firstChildElement(QStringLiteral("Authentication")).firstChildElement();
+    QCOMPARE(auth.firstChildElement(QStringLiteral("roleType")).text(), QStringLiteral("1"));
+    QCOMPARE(auth.firstChildElement(QStringLiteral("roleName")).text(), post);
+    QCOMPARE(auth.firstChildElement(QStringLiteral("canAdd")).text(), QStringLiteral("true"));
+    QCOMPARE(auth.firstChildElement(QStringLiteral("canView")).text(), QStringLiteral("true"));
+    QCOMPARE(auth.firstChildElement(QStringLiteral("viewType")).text(), QStringLiteral("2"));
+    QVERIFY(!root.firstChildElement(QStringLiteral("Check")).firstChildElement().isNull());
+    QCOMPARE(root.firstChildElement(QStringLiteral("Warning"))
+                 .firstChildElement()
+                 .firstChildElement(QStringLiteral("warningContext"))
+                 .text(),
+             QStringLiteral("有新的申请"));
+    const QDomElement mapping = again->model()
+                                    ->fields()
+                                    .at(0)
+                                    ->element()
+                                    .firstChildElement(QStringLiteral("ModelField-Mappings"))
+                                    .firstChildElement();
+    QCOMPARE(mapping.firstChildElement(QStringLiteral("source")).text(), QStringLiteral("KHMC"));
 }
 
 QTEST_MAIN(TestDesigner)

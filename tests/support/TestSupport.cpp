@@ -148,9 +148,9 @@ int runUntilEnded(std::function<void()> action, int limitMs)
     return timedOut ? -1 : rc;
 }
 
-bool startLoggedIn(const ProgramDir &dir, const QString &moreConfig)
+bool startLoggedIn(const ProgramDir &dir, const QString &moreConfig, bool demo)
 {
-    dir.makeCatalogue(QStringLiteral("cat.db"));
+    dir.makeCatalogue(QStringLiteral("cat.db"), demo);
     dir.writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n") + moreConfig);
     createAppWindows();
     appWindows().selServerFrm->connectServer();

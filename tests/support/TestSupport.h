@@ -85,8 +85,9 @@ private:
 };
 
 // Starts the program on a fresh SQLite catalogue "cat.db" in `dir` (config.ini naming it, plus
-// `moreConfig`) and logs in as the login window does; false when the login failed.
-bool startLoggedIn(const ProgramDir &dir, const QString &moreConfig = QString());
+// `moreConfig`; the demo data with `demo`) and logs in as the login window does; false when the
+// login failed.
+bool startLoggedIn(const ProgramDir &dir, const QString &moreConfig = QString(), bool demo = false);
 
 // Runs the application's event loop around `action` the way the program runs it, and returns the
 // exit code once something ends the loop; -1 when nothing had ended it after `limitMs`.

@@ -397,6 +397,21 @@ void TestDesigner::rulesFromTheDesigner()
                  .firstChildElement(QStringLiteral("warningContext"))
                  .text(),
              QStringLiteral("有新的申请"));
+    // Rules given and the window closed without saving: nothing of them is stored.
+    driver = test::runModal([](QWidget *d) {
+        auto *e = qobject_cast<TeditWarningFrm *>(d);
+        e->findChild<QLineEdit *>(QStringLiteral("edtWarningContext"))->setText(QStringLiteral("不保存的提醒"));
+        e->bsSkinSpeedButton1Click();
+        e->bsSkinSpeedButton4Click();
+    });
+    again->inspectorButtonClick(QStringLiteral("rowWarning"));
+    QVERIFY(driver->ran);
+    QVERIFY(rows(QStringLiteral("select Configuration from system_Modules where name='KHGL'"))
+                .value(0)
+                .contains(QStringLiteral("有新的申请")));
+    QVERIFY(!rows(QStringLiteral("select Configuration from system_Modules where name='KHGL'"))
+                 .value(0)
+                 .contains(QStringLiteral("不保存的提醒")));
     const QDomElement mapping = again->model()
                                     ->fields()
                                     .at(0)

@@ -1,0 +1,397 @@
+#include "editChartModule.h"
+
+#include "EditorDocument.h"
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "PropertyInspector.h"
+#include "SqlComponent.h"
+#include "Statements.h"
+#include "codes.h"
+#include "paths.h"
+#include "rules/RuleEditors.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+namespace {
+const QString kRowSql = QStringLiteral("rowSelectSQL");
+const QString kRowType = QStringLiteral("rowType");
+const QString kRowSubType = QStringLiteral("rowSubType");
+const QString kRowHeader = QStringLiteral("rowReportHeader");
+const QString kRowAuth = QStringLiteral("dataInspectRow8");
+constexpr int kLineSpacing = 32;
+constexpr int kSeriaLine = 0;
+constexpr int kGroupLine = 1;
+
+// The size rows and the elements they stand for, in the order they are written.
+const QList<std::pair<QString, QString>> kSizeRows = {
+    {QStringLiteral("rowReportHeader"), QStringLiteral("reportHeader")},
+    {QStringLiteral("rowWidth"), QStringLiteral("width")},
+    {QStringLiteral("rowHeight"), QStringLiteral("height")},
+    {QStringLiteral("rowChartWidth"), QStringLiteral("chartWidth")},
+    {QStringLiteral("rowChartHeight"), QStringLiteral("chartHeight")},
+};
+
+// The k-th child element (from 0); null when there are fewer.
+QDomElement childElementAt(const QDomElement &parent, int k)
+{
+    QDomElement e = parent.firstChildElement();
+    for (int i = 0; i < k && !e.isNull(); ++i)
+        e = e.nextSiblingElement();
+    return e;
+}
+
+int childElementCount(const QDomElement &parent)
+{
+    int n = 0;
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        ++n;
+    return n;
+}
+
+void setElementText(QDomElement element, const QString &text)
+{
+    while (element.hasChildNodes())
+        element.removeChild(element.firstChild());
+    if (!text.isEmpty())
+        element.appendChild(element.ownerDocument().createTextNode(text));
+}
+} // namespace
+
+TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget *parent)
+    : ModuleEditor(parent)
+    , m_dm(dm)
+    , m_rules(rules)
+    , m_moduleDS(new SqlComponent(dm, QStringLiteral("moduleDS"), QString::fromUtf8(sql::selectModule), this))
+    , m_inspect(new PropertyInspector(this))
+    , m_panel(new QWidget(this))
+{
+    setObjectName(QStringLiteral("editChartModuleFrm"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *save = tools->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
+    save->setObjectName(QStringLiteral("saveButton"));
+    connect(save, &QAction::triggered, this, &TeditChartModuleFrm::saveButtonClick);
+    tools->addSeparator();
+    QAction *close = tools->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &QAction::triggered, this, &TeditChartModuleFrm::closeButtonClick);
+    layout->addWidget(tools);
+
+    auto *body = new QHBoxLayout;
+    layout->addLayout(body, 1);
+
+    // The fields panel: lines at fixed places, so its height shows exactly the lines in use.
+    auto *left = new QVBoxLayout;
+    m_panel->setObjectName(QStringLiteral("fieldsPanel"));
+    m_panel->setMinimumWidth(450);
+    addLine(QStringLiteral("序列字段"), QStringLiteral("lbSeria"), QStringLiteral("edtSeria"),
+            QStringLiteral("edtSeriaTitle"));
+    addLine(QStringLiteral("分组字段"), QStringLiteral("lbGroup"), QStringLiteral("edtGroup"),
+            QStringLiteral("edtGroupTitle"));
+    for (int k = 1; k <= 4; ++k)
+        addLine(QStringLiteral("数据字段%1").arg(k), QStringLiteral("lbParam%1").arg(k),
+                QStringLiteral("edtParam%1").arg(k), QStringLiteral("edtParamTitle%1").arg(k));
+    m_panel->setFixedHeight(80 + kLineSpacing * 4);
+    left->addWidget(m_panel);
+    left->addStretch(1);
+    body->addLayout(left, 1);
+
+    auto *box = new QGroupBox(QStringLiteral("属性编辑器"), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    box->setFixedWidth(220);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(2, 2, 2, 2);
+    m_inspect->setObjectName(QStringLiteral("dataInspect"));
+    const QString basic = QStringLiteral("catBasic");
+    const QString looks = QStringLiteral("catLooks");
+    const QString system = QStringLiteral("catSystem");
+    m_inspect->addCategory(basic, QStringLiteral("基本属性"));
+    m_inspect->addMemoRow(basic, kRowSql, QStringLiteral("SQL"), QStringLiteral("设置SQL"), false);
+    m_inspect->addPickRow(basic, kRowType, QStringLiteral("图表类型"), {}, true);
+    m_inspect->addPickRow(basic, kRowSubType, QStringLiteral("子类型"), {}, false);
+    m_inspect->addTextRow(basic, kRowHeader, QStringLiteral("表头文字"));
+    m_inspect->addCategory(looks, QStringLiteral("外观"));
+    m_inspect->addSpinRow(looks, QStringLiteral("rowWidth"), QStringLiteral("报表宽度"));
+    m_inspect->addSpinRow(looks, QStringLiteral("rowHeight"), QStringLiteral("报表高度"));
+    m_inspect->addSpinRow(looks, QStringLiteral("rowChartWidth"), QStringLiteral("图像宽度"));
+    m_inspect->addSpinRow(looks, QStringLiteral("rowChartHeight"), QStringLiteral("图像高度"));
+    m_inspect->addCategory(system, QStringLiteral("系统配置"));
+    m_inspect->addButtonRow(system, kRowAuth, QStringLiteral("权限设置"));
+    m_inspect->setDividerPosition(97);
+    m_inspect->setRowHeight(20);
+    boxLayout->addWidget(m_inspect);
+    body->addWidget(box);
+
+    connect(m_inspect, &PropertyInspector::closedUp, this, [this](const QString &row) {
+        if (row == kRowType)
+            rowTypeCloseUp();
+        else if (row == kRowSubType)
+            rowSubTypeCloseUp();
+        else if (row == kRowSql)
+            rowSelectSQLCloseUp();
+    });
+    connect(m_inspect, &PropertyInspector::edited, this, [this] { dataInspectEdited(); });
+    connect(m_inspect, &PropertyInspector::buttonClicked, this, [this](const QString &row) {
+        if (row == kRowAuth)
+            dataInspectRow8ButtonClick();
+    });
+
+    new KeyPreview(this,
+                   KeyMap{{Qt::Key_S, Qt::ControlModifier, KeyBinding::Release, nullptr, [this] { saveButtonClick(); }},
+                          {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
+                               // Esc in an open inspector edit drops the edit, not the window.
+                               if (m_inspect->isEditing())
+                                   m_inspect->cancelEdit();
+                               else
+                                   closeButtonClick();
+                           }}});
+    resize(685, 437);
+}
+
+void TeditChartModuleFrm::addLine(const QString &caption, const QString &label, const QString &field,
+                                  const QString &title)
+{
+    const int line = int(m_lines.size());
+    const int y = 12 + kLineSpacing * line;
+    FieldLine l;
+    l.label = new QLabel(caption, m_panel);
+    l.label->setObjectName(label);
+    l.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l.label->setGeometry(8, y, 90, 22);
+    l.field = new QLineEdit(m_panel);
+    l.field->setObjectName(field);
+    l.field->setGeometry(104, y, 150, 22);
+    l.titleLabel = new QLabel(QStringLiteral("标题"), m_panel);
+    l.titleLabel->setGeometry(266, y, 30, 22);
+    l.title = new QLineEdit(m_panel);
+    l.title->setObjectName(title);
+    l.title->setGeometry(300, y, 140, 22);
+    m_lines << l;
+    connect(l.field, &QLineEdit::textChanged, this,
+            [this, line](const QString &text) { lineEdited(line, false, text); });
+    connect(l.title, &QLineEdit::textChanged, this,
+            [this, line](const QString &text) { lineEdited(line, true, text); });
+}
+
+bool TeditChartModuleFrm::paramLineShown(int k) const
+{
+    const FieldLine line = m_lines.value(k + 1);
+    return line.field && !line.field->isHidden();
+}
+
+bool TeditChartModuleFrm::loadModule(const QString &moduleName)
+{
+    if (!openModuleDocument(this, m_moduleDS, moduleName, ChartModule, m_module))
+        return false;
+    setWindowTitle(editorCaption(QStringLiteral("配置图形报表模块 "), m_module));
+    return moduleDSAfterOpen();
+}
+
+bool TeditChartModuleFrm::moduleDSAfterOpen()
+{
+    // A missing or broken catalogue ends only this window; other windows keep their work.
+    switch (m_chartClass.load(programFile(QLatin1String(kChartClassFile)))) {
+    case ChartClass::Status::Loaded:
+        break;
+    case ChartClass::Status::Missing:
+        showError(this, QStringLiteral("配置文件丢失，程序即将关闭!"));
+        return false;
+    case ChartClass::Status::Broken:
+        showError(this, QStringLiteral("配置文件损坏，程序即将关闭!"));
+        return false;
+    }
+
+    const QStringList titles = m_chartClass.typeTitles();
+    m_inspect->setItems(kRowType, titles);
+    if (!titles.isEmpty()) {
+        m_inspect->setText(kRowType, titles.first());
+        showSubtypes(m_chartClass.types().first().name);
+    }
+
+    m_seria = findSection(m_module.root, QStringLiteral("Seria-Field"));
+    m_group = findSection(m_module.root, QStringLiteral("Group-Field"));
+    m_dataFields = findSection(m_module.root, QStringLiteral("Data-Fields"));
+    m_auth = findSection(m_module.root, QStringLiteral("Authentication"));
+
+    showProperties();
+    showChartLayout();
+    fillFieldEdits();
+    return true;
+}
+
+void TeditChartModuleFrm::showSubtypes(const QString &typeCode)
+{
+    const ChartType *type = m_chartClass.typeByName(typeCode);
+    if (!type)
+        return;
+    QStringList titles;
+    for (const ChartSubtype &s : type->subtypes)
+        titles << s.title;
+    m_inspect->setItems(kRowSubType, titles);
+    if (!titles.isEmpty())
+        m_inspect->setText(kRowSubType, titles.first());
+    showChartLayout();
+}
+
+void TeditChartModuleFrm::showProperties()
+{
+    m_inspect->setText(kRowSql, findSection(m_module.root, QStringLiteral("selectSQL")).text());
+    const QString typeCode = findSection(m_module.root, QStringLiteral("type")).text();
+    const QString subtypeCode = findSection(m_module.root, QStringLiteral("subtype")).text();
+    // A code the catalogue no longer lists keeps its text; the rows show the first type.
+    if (const ChartType *type = m_chartClass.typeByName(typeCode)) {
+        const QString title = type->title;
+        showSubtypes(typeCode);
+        m_inspect->setText(kRowType, title);
+        if (const ChartSubtype *sub = ChartClass::subtypeByName(*type, subtypeCode))
+            m_inspect->setText(kRowSubType, sub->title);
+    }
+    for (const auto &[row, section] : kSizeRows)
+        m_inspect->setText(row, findSection(m_module.root, section).text());
+}
+
+void TeditChartModuleFrm::showChartLayout()
+{
+    const ChartType *type = m_chartClass.typeByTitle(m_inspect->text(kRowType));
+    const ChartSubtype *sub = type ? ChartClass::subtypeByTitle(*type, m_inspect->text(kRowSubType)) : nullptr;
+    if (!sub)
+        return;
+    // Only the first four data fields have a line.
+    const int n = int(qMin<qsizetype>(sub->fields.size(), 4));
+    for (int k = 1; k <= 4; ++k) {
+        const FieldLine &line = m_lines.at(k + 1);
+        const bool shown = k == 1 || k <= n;
+        for (QWidget *w : {static_cast<QWidget *>(line.label), static_cast<QWidget *>(line.field),
+                           static_cast<QWidget *>(line.titleLabel), static_cast<QWidget *>(line.title)})
+            w->setHidden(!shown);
+        if (k <= n)
+            line.label->setText(sub->fields.at(k - 1));
+    }
+    m_panel->setFixedHeight(80 + kLineSpacing * n);
+}
+
+void TeditChartModuleFrm::fillFieldEdits()
+{
+    m_filling = true;
+    const auto fill = [](const FieldLine &line, QDomElement element) {
+        line.field->setText(getPropertyDef(element, QStringLiteral("fieldName"), QString()));
+        line.title->setText(getPropertyDef(element, QStringLiteral("title"), QString()));
+    };
+    fill(m_lines.at(kSeriaLine), m_seria);
+    fill(m_lines.at(kGroupLine), m_group);
+    for (int k = 1; k <= 4; ++k) {
+        if (childElementCount(m_dataFields) < k)
+            m_dataFields.appendChild(m_module.doc.createElement(QStringLiteral("Data-Field")));
+        fill(m_lines.at(k + 1), childElementAt(m_dataFields, k - 1));
+    }
+    m_filling = false;
+}
+
+QDomElement TeditChartModuleFrm::lineElement(int line) const
+{
+    if (line == kSeriaLine)
+        return m_seria;
+    if (line == kGroupLine)
+        return m_group;
+    return childElementAt(m_dataFields, line - 2);
+}
+
+void TeditChartModuleFrm::lineEdited(int line, bool titleEdit, const QString &text)
+{
+    if (m_filling || m_module.root.isNull())
+        return;
+    // The edits write by position: field name first, title second in every completed document.
+    const QDomElement target = childElementAt(lineElement(line), titleEdit ? 1 : 0);
+    if (target.isNull())
+        return;
+    if (!isXmlSafeText(text)) {
+        showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+        return;
+    }
+    setElementText(target, text);
+}
+
+void TeditChartModuleFrm::writeValue(const QString &section, const QString &text)
+{
+    if (!isXmlSafeText(text)) {
+        showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+        return;
+    }
+    setElementText(findSection(m_module.root, section), text);
+}
+
+void TeditChartModuleFrm::rowTypeCloseUp()
+{
+    if (m_module.root.isNull() || m_chartClass.types().isEmpty())
+        return;
+    const ChartType *type = m_chartClass.typeByTitle(m_inspect->text(kRowType));
+    const QString code = type ? type->name : m_chartClass.types().first().name;
+    writeValue(QStringLiteral("type"), code);
+    showSubtypes(code);
+}
+
+void TeditChartModuleFrm::rowSubTypeCloseUp()
+{
+    if (m_module.root.isNull())
+        return;
+    if (const ChartType *type = m_chartClass.typeByTitle(m_inspect->text(kRowType))) {
+        writeValue(QStringLiteral("type"), type->name);
+        if (const ChartSubtype *sub = ChartClass::subtypeByTitle(*type, m_inspect->text(kRowSubType)))
+            writeValue(QStringLiteral("subtype"), sub->name);
+    }
+    showChartLayout();
+}
+
+void TeditChartModuleFrm::dataInspectEdited()
+{
+    if (m_module.root.isNull())
+        return;
+    if (const ChartType *type = m_chartClass.typeByTitle(m_inspect->text(kRowType))) {
+        writeValue(QStringLiteral("type"), type->name);
+        if (const ChartSubtype *sub = ChartClass::subtypeByTitle(*type, m_inspect->text(kRowSubType)))
+            writeValue(QStringLiteral("subtype"), sub->name);
+    }
+    for (const auto &[row, section] : kSizeRows)
+        writeValue(section, m_inspect->text(row));
+}
+
+void TeditChartModuleFrm::rowSelectSQLCloseUp()
+{
+    if (!m_module.root.isNull())
+        writeValue(QStringLiteral("selectSQL"), m_inspect->text(kRowSql));
+}
+
+void TeditChartModuleFrm::dataInspectRow8ButtonClick()
+{
+    if (m_rules && !m_auth.isNull())
+        m_rules->edit(RuleKind::ReportAuth, this, m_auth);
+}
+
+void TeditChartModuleFrm::saveButtonClick()
+{
+    if (m_module.root.isNull())
+        return;
+    m_inspect->commitEdit();
+    saveModuleDocument(this, m_dm, m_module);
+}
+
+void TeditChartModuleFrm::closeButtonClick()
+{
+    closeEditor();
+}
+
+} // namespace quorel

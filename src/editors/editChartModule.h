@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ChartClass.h"
+#include "ConfigDocument.h"
+#include "ModuleEditors.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace quorel {
+
+class PropertyInspector;
+class RuleEditors;
+class SqlComponent;
+class TDMFrm;
+
+// The window in which one chart module is configured: its SQL, the chart type and subtype from
+// the catalogue beside the program, the series, group and data fields, sizes and permissions.
+class TeditChartModuleFrm : public ModuleEditor
+{
+    Q_OBJECT
+public:
+    TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget *parent = nullptr);
+
+    bool loadModule(const QString &moduleName) override;
+
+    PropertyInspector *dataInspect() const { return m_inspect; }
+    const EditedModule &module() const { return m_module; }
+    const ChartClass &chartClass() const { return m_chartClass; }
+    QWidget *fieldsPanel() const { return m_panel; }
+    // Data-field line k (1 to 4): its label, field edit and title edit.
+    QLabel *paramLabel(int k) const { return m_lines.value(k + 1).label; }
+    QLineEdit *paramEdit(int k) const { return m_lines.value(k + 1).field; }
+    QLineEdit *paramTitleEdit(int k) const { return m_lines.value(k + 1).title; }
+    bool paramLineShown(int k) const;
+
+    // The loading after the row and its document were read: the catalogue, then the inspector,
+    // the layout and the edits. False when the catalogue could not be read (the user was told).
+    bool moduleDSAfterOpen();
+
+public slots:
+    void rowTypeCloseUp();
+    void rowSubTypeCloseUp();
+    void dataInspectEdited();
+    void rowSelectSQLCloseUp();
+    void dataInspectRow8ButtonClick();
+    void saveButtonClick();
+    void closeButtonClick();
+    void showSubtypes(const QString &typeCode);
+    void showProperties();
+    void showChartLayout();
+
+private:
+    // One line of the fields panel: series, group or a data field.
+    struct FieldLine
+    {
+        QLabel *label = nullptr;
+        QLineEdit *field = nullptr;
+        QLabel *titleLabel = nullptr;
+        QLineEdit *title = nullptr;
+    };
+
+    void addLine(const QString &caption, const QString &label, const QString &field, const QString &title);
+    QDomElement lineElement(int line) const;
+    void lineEdited(int line, bool titleEdit, const QString &text);
+    void fillFieldEdits();
+    void writeValue(const QString &section, const QString &text);
+
+    TDMFrm *m_dm;
+    RuleEditors *m_rules;
+    SqlComponent *m_moduleDS;
+    EditedModule m_module;
+    ChartClass m_chartClass;
+    QDomElement m_seria;
+    QDomElement m_group;
+    QDomElement m_dataFields;
+    QDomElement m_auth;
+    PropertyInspector *m_inspect;
+    QWidget *m_panel;
+    QList<FieldLine> m_lines;
+    // Set while the edits are filled from the document, so filling writes nothing back.
+    bool m_filling = false;
+};
+
+} // namespace quorel

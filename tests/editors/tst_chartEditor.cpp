@@ -1,0 +1,427 @@
+#include "AppWindows.h"
+#include "DM.h"
+#include "PropertyInspector.h"
+#include "TestSupport.h"
+#include "catalogue/openModule.h"
+#include "catalogueOps.h"
+#include "codes.h"
+#include "editors/editChartModule.h"
+#include "mainFrm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+using namespace quorel;
+
+namespace {
+const QString kSaved = QStringLiteral("配置信息保存成功!");
+
+// A completed field element as the editor leaves it when nothing was stored.
+QString field(const QString &tag, const QString &name = {}, const QString &title = {})
+{
+    const auto value = [](const char *t, const QString &v) {
+        return v.isEmpty() ? QStringLiteral("<%1/>").arg(QLatin1String(t))
+                           : QStringLiteral("<%1>%2</%1>").arg(QLatin1String(t), v);
+    };
+    return QStringLiteral("<%1>%2%3</%1>").arg(tag, value("fieldName", name), value("title", title));
+}
+
+QString emptyDataFields(int count)
+{
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += field(QStringLiteral("Data-Field"));
+    return s;
+}
+
+// The children of ChartModule after Authentication, empty.
+const QString kEmptyProperties = QStringLiteral("<selectSQL/><type/><subtype/><reportHeader/><width/><height/>"
+                                                "<chartWidth/><chartHeight/>");
+
+QString serialized(const QDomElement &e)
+{
+    QString s;
+    QTextStream out(&s);
+    e.save(out, -1);
+    return s;
+}
+} // namespace
+
+class TestChartEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opening_data();
+    void opening();
+    void choices();
+    void catalogueFaults_data();
+    void catalogueFaults();
+    void closing_data();
+    void closing();
+    void aUsersPath();
+
+private:
+    QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
+    void makeModule(const QString &name, const QString &configuration);
+    TeditChartModuleFrm *open(const QString &name)
+    {
+        return qobject_cast<TeditChartModuleFrm *>(appWindows().editors->open(name, ChartModule));
+    }
+    QString stored(const QString &name)
+    {
+        return rows(QStringLiteral("select Configuration from system_Modules where name='%1'").arg(name)).value(0);
+    }
+    static QLineEdit *edit(TeditChartModuleFrm *w, const char *name)
+    {
+        return w->findChild<QLineEdit *>(QLatin1String(name));
+    }
+
+    std::unique_ptr<test::ProgramDir> m_dir;
+};
+
+void TestChartEditor::init()
+{
+    m_dir = std::make_unique<test::ProgramDir>();
+    QVERIFY(test::startLoggedIn(*m_dir, QString(), true));
+    QFile::remove(m_dir->file(QStringLiteral("ChartClass.xml")));
+    QVERIFY(QFile::copy(QStringLiteral(QUOREL_FIXTURES_DIR "/ChartClass.xml"),
+                        m_dir->file(QStringLiteral("ChartClass.xml"))));
+    appWindows().editors->registerEditor(
+        ChartModule, [](TDMFrm *dm) { return new TeditChartModuleFrm(dm, appWindows().ruleEditors); });
+    makeModule(QStringLiteral("TB"), QString());
+}
+
+void TestChartEditor::cleanup()
+{
+    destroyAppWindows();
+    m_dir.reset();
+}
+
+void TestChartEditor::makeModule(const QString &name, const QString &configuration)
+{
+    NewModule m;
+    m.name = name;
+    m.title = QStringLiteral("销售图表");
+    m.moduleType = ChartModule;
+    m.groupId = QStringLiteral("1");
+    m.configuration = configuration;
+    QCOMPARE(createModule(appWindows().DMFrm, m), ModuleChangeResult::Done);
+}
+
+void TestChartEditor::opening_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("completed"); // the ChartModule element after opening
+    QTest::addColumn<QString>("typeRow");
+    QTest::addColumn<QString>("subTypeRow");
+    QTest::addColumn<QStringList>("labels");    // of the data-field lines shown
+    QTest::addColumn<QString>("typeAfterEdit"); // "type" and "subtype" once an inspector edit is done
+    QTest::addColumn<QString>("subtypeAfterEdit");
+
+    const QString seria = field(QStringLiteral("Seria-Field"));
+    const QString group = field(QStringLiteral("Group-Field"));
+    QTest::newRow("new module: every child appended in order, first type shown, type left empty")
+        << QString()
+        << QStringLiteral("<ChartModule>") + seria + group + QStringLiteral("<Data-Fields>") + emptyDataFields(4) +
+               QStringLiteral("</Data-Fields><Authentication/>") + kEmptyProperties + QStringLiteral("</ChartModule>")
+        << "柱形图"
+        << "二维" << QStringList{"数值"} << "Column"
+        << "2D";
+
+    const QString pairFields = QStringLiteral("<Data-Fields>") + field(QStringLiteral("Data-Field"), "JH", "计划额") +
+                               field(QStringLiteral("Data-Field"), "SJ", "实际额") +
+                               field(QStringLiteral("Data-Field"), "C3", "三") +
+                               field(QStringLiteral("Data-Field"), "C4", "四") + QStringLiteral("</Data-Fields>");
+    const QString pairTail = QStringLiteral("<Authentication/><selectSQL>select 1</selectSQL><type>Column</type>"
+                                            "<subtype>Pair</subtype><reportHeader>表头</reportHeader><width>800</width>"
+                                            "<height/><chartWidth/><chartHeight/>");
+    QTest::newRow("two data fields: two labelled lines, hidden slots keep their texts")
+        << QStringLiteral("<ChartModule>") + seria + group + pairFields + pairTail + QStringLiteral("</ChartModule>")
+        << QStringLiteral("<ChartModule>") + seria + group + pairFields + pairTail + QStringLiteral("</ChartModule>")
+        << "柱形图"
+        << "双柱" << QStringList{"计划", "实际"} << "Column"
+        << "Pair";
+
+    QTest::newRow("unknown stored type keeps its code; an edit writes the first type")
+        << QStringLiteral("<ChartModule><type>Radar</type><subtype>Web</subtype><extra>x</extra></ChartModule>")
+        << QStringLiteral("<ChartModule><type>Radar</type><subtype>Web</subtype><extra>x</extra>") + seria + group +
+               QStringLiteral("<Data-Fields>") + emptyDataFields(4) +
+               QStringLiteral("</Data-Fields><Authentication/><selectSQL/><reportHeader/><width/><height/>"
+                              "<chartWidth/><chartHeight/></ChartModule>")
+        << "柱形图"
+        << "二维" << QStringList{"数值"} << "Column"
+        << "2D";
+
+    const QString six = QStringLiteral("<Data-Fields>") + field(QStringLiteral("Data-Field"), "A") +
+                        field(QStringLiteral("Data-Field"), "B") + field(QStringLiteral("Data-Field"), "C") +
+                        field(QStringLiteral("Data-Field"), "D") + field(QStringLiteral("Data-Field"), "E") +
+                        field(QStringLiteral("Data-Field"), "F") + QStringLiteral("</Data-Fields>");
+    QTest::newRow("six Data-Field children kept; five data fields use four lines")
+        << QStringLiteral("<ChartModule>") + six +
+               QStringLiteral("<type>Column</type><subtype>Five</subtype></ChartModule>")
+        << QStringLiteral("<ChartModule>") + six + QStringLiteral("<type>Column</type><subtype>Five</subtype>") +
+               seria + group +
+               QStringLiteral("<Authentication/><selectSQL/><reportHeader/><width/><height/><chartWidth/><chartHeight/>"
+                              "</ChartModule>")
+        << "柱形图"
+        << "五列" << QStringList{"甲", "乙", "丙", "丁"} << "Column"
+        << "Five";
+
+    QTest::newRow("fields missing fieldName, Data-Fields short: completed by name, then by count")
+        << QStringLiteral("<ChartModule><Seria-Field><title>部门</title></Seria-Field><Data-Fields><Data-Field>"
+                          "<fieldName>X</fieldName></Data-Field></Data-Fields></ChartModule>")
+        << QStringLiteral("<ChartModule><Seria-Field><title>部门</title><fieldName/></Seria-Field><Data-Fields>") +
+               field(QStringLiteral("Data-Field"), "X") + emptyDataFields(3) + QStringLiteral("</Data-Fields>") +
+               group + QStringLiteral("<Authentication/>") + kEmptyProperties + QStringLiteral("</ChartModule>")
+        << "柱形图"
+        << "二维" << QStringList{"数值"} << "Column"
+        << "2D";
+}
+
+void TestChartEditor::opening()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, completed);
+    QFETCH(QString, typeRow);
+    QFETCH(QString, subTypeRow);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, typeAfterEdit);
+    QFETCH(QString, subtypeAfterEdit);
+    if (!configuration.isEmpty())
+        rows(QStringLiteral("update system_Modules set Configuration='%1' where name='TB'").arg(configuration));
+
+    TeditChartModuleFrm *w = open(QStringLiteral("TB"));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("配置图形报表模块 TB:销售图表"));
+    QCOMPARE(serialized(w->module().root), completed);
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowType")), typeRow);
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowSubType")), subTypeRow);
+    for (int k = 1; k <= 4; ++k) {
+        QCOMPARE(w->paramLineShown(k), k <= labels.size());
+        if (k <= labels.size())
+            QCOMPARE(w->paramLabel(k)->text(), labels.at(k - 1));
+    }
+    QCOMPARE(w->fieldsPanel()->height(), 80 + 32 * int(labels.size()));
+    // The edits show the first four data fields by position.
+    const QDomElement first = w->module().root.firstChildElement(QStringLiteral("Data-Fields")).firstChildElement();
+    QCOMPARE(w->paramEdit(1)->text(), first.firstChildElement(QStringLiteral("fieldName")).text());
+
+    // Saved at once, the completed document is what is stored.
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    const ParsedDocument again = parseConfiguration(stored(QStringLiteral("TB")), ChartModule);
+    QVERIFY2(again.ok(), qPrintable(again.error));
+    QCOMPARE(serialized(again.root), completed);
+
+    // Any completed inspector edit writes the codes of the rows shown.
+    w->dataInspectEdited();
+    QCOMPARE(w->module().root.firstChildElement(QStringLiteral("type")).text(), typeAfterEdit);
+    QCOMPARE(w->module().root.firstChildElement(QStringLiteral("subtype")).text(), subtypeAfterEdit);
+}
+
+void TestChartEditor::choices()
+{
+    TeditChartModuleFrm *w = open(QStringLiteral("TB"));
+    QVERIFY(w);
+    PropertyInspector *inspect = w->dataInspect();
+    const QDomElement root = w->module().root;
+    const auto text = [&root](const char *name) { return root.firstChildElement(QLatin1String(name)).text(); };
+    QCOMPARE(inspect->items(QStringLiteral("rowType")), (QStringList{"柱形图", "折线图", "折线图"}));
+
+    // The same title twice: the later type wins; the subtype is not written by a type choice.
+    inspect->setText(QStringLiteral("rowType"), QStringLiteral("折线图"));
+    w->rowTypeCloseUp();
+    QCOMPARE(text("type"), QStringLiteral("Line2"));
+    QCOMPARE(text("subtype"), QString());
+    QCOMPARE(inspect->items(QStringLiteral("rowSubType")), QStringList{"平滑"});
+    QCOMPARE(inspect->text(QStringLiteral("rowSubType")), QStringLiteral("平滑"));
+
+    // Back to columns, then a subtype with two fields.
+    inspect->setText(QStringLiteral("rowType"), QStringLiteral("柱形图"));
+    w->rowTypeCloseUp();
+    QCOMPARE(text("type"), QStringLiteral("Column"));
+    QCOMPARE(inspect->text(QStringLiteral("rowSubType")), QStringLiteral("二维"));
+    inspect->setText(QStringLiteral("rowSubType"), QStringLiteral("双柱"));
+    w->rowSubTypeCloseUp();
+    QCOMPARE(text("subtype"), QStringLiteral("Pair"));
+    QVERIFY(w->paramLineShown(2));
+    QVERIFY(!w->paramLineShown(3));
+    QCOMPARE(w->paramLabel(2)->text(), QStringLiteral("实际"));
+    QCOMPARE(w->fieldsPanel()->height(), 144);
+
+    // A subtype typed by hand matches nothing: the stored code and the lines stay.
+    inspect->setText(QStringLiteral("rowSubType"), QStringLiteral("自定义"));
+    w->rowSubTypeCloseUp();
+    w->dataInspectEdited();
+    QCOMPARE(text("subtype"), QStringLiteral("Pair"));
+    QVERIFY(w->paramLineShown(2));
+
+    // Every keystroke in the series edit reaches the document; titles write the second child.
+    QLineEdit *seria = edit(w, "edtSeria");
+    const QDomElement seriaField = root.firstChildElement(QStringLiteral("Seria-Field"));
+    for (const QString &typed : {QStringLiteral("B"), QStringLiteral("BM")}) {
+        QTest::keyClick(seria, typed.back().toLatin1());
+        QCOMPARE(seriaField.firstChildElement().text(), typed);
+    }
+    edit(w, "edtParamTitle2")->setText(QStringLiteral("实际额"));
+    const QDomElement second =
+        root.firstChildElement(QStringLiteral("Data-Fields")).firstChildElement().nextSiblingElement();
+    QCOMPARE(second.firstChildElement(QStringLiteral("title")).text(), QStringLiteral("实际额"));
+
+    // An edit of one size row writes all five.
+    inspect->setText(QStringLiteral("rowChartWidth"), QStringLiteral("640"));
+    w->dataInspectEdited();
+    QCOMPARE(text("chartWidth"), QStringLiteral("640"));
+    QVERIFY(!root.firstChildElement(QStringLiteral("reportHeader")).isNull());
+
+    // The SQL pop-up writes its text when it closes.
+    inspect->setText(QStringLiteral("rowSelectSQL"), QStringLiteral("select BM, JH, SJ from T"));
+    w->rowSelectSQLCloseUp();
+    QCOMPARE(text("selectSQL"), QStringLiteral("select BM, JH, SJ from T"));
+}
+
+void TestChartEditor::catalogueFaults_data()
+{
+    QTest::addColumn<QString>("catalogue"); // written as ChartClass.xml; "-" removes it
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing catalogue") << "-" << QString() << "配置文件丢失，程序即将关闭!";
+    QTest::newRow("catalogue not well-formed") << "<ChartClass><T>" << QString() << "配置文件损坏，程序即将关闭!";
+    QTest::newRow("catalogue without ChartClass") << "<Charts/>" << QString() << "配置文件损坏，程序即将关闭!";
+    QTest::newRow("document without its root") << QString() << "<ReportModule/>"
+                                               << "模块BAD的配置信息无法读取";
+}
+
+void TestChartEditor::catalogueFaults()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, configuration);
+    QFETCH(QString, message);
+    // Another chart open with an unsaved change stays open through the failure.
+    TeditChartModuleFrm *other = open(QStringLiteral("TB"));
+    QVERIFY(other);
+    QPointer<QWidget> kept = other;
+    edit(other, "edtSeria")->setText(QStringLiteral("BM"));
+
+    makeModule(QStringLiteral("BAD"), configuration);
+    const QString before = stored(QStringLiteral("BAD"));
+    const QString file = m_dir->file(QStringLiteral("ChartClass.xml"));
+    if (catalogue == QLatin1String("-")) {
+        QVERIFY(QFile::remove(file));
+    } else if (!catalogue.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(catalogue.toUtf8());
+    }
+    test::MessageRecorder boxes;
+    QVERIFY(!open(QStringLiteral("BAD")));
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().value(0).caption, QStringLiteral("错误"));
+    QCOMPARE(boxes.requests().value(0).icon, MsgIcon::Error);
+    QVERIFY2(boxes.requests().value(0).text.startsWith(message), qPrintable(boxes.requests().value(0).text));
+    boxes.clear();
+    QCOMPARE(appWindows().mainFrm->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(!kept.isNull());
+    QCOMPARE(other->module().root.firstChildElement(QStringLiteral("Seria-Field")).firstChildElement().text(),
+             QStringLiteral("BM"));
+    QCOMPARE(stored(QStringLiteral("BAD")), before);
+}
+
+void TestChartEditor::closing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc closes without asking, after dropping an open edit") << "esc";
+    QTest::newRow("关闭 closes without asking") << "button";
+    QTest::newRow("the frame's close button does not ask") << "frame";
+}
+
+void TestChartEditor::closing()
+{
+    QFETCH(QString, how);
+    TeditChartModuleFrm *w = open(QStringLiteral("TB"));
+    QVERIFY(w);
+    QPointer<QWidget> window = w;
+    edit(w, "edtSeria")->setText(QStringLiteral("unsaved"));
+    test::MessageRecorder boxes; // any box fails
+    if (how == QLatin1String("esc")) {
+        QVERIFY(w->dataInspect()->startEdit(QStringLiteral("rowReportHeader")));
+        QTest::keyPress(w->dataInspect()->editor(), Qt::Key_Escape);
+        QTest::keyRelease(w->dataInspect()->editor(), Qt::Key_Escape);
+        QVERIFY(!w->dataInspect()->isEditing());
+        QVERIFY(!window.isNull());
+        QTest::keyPress(edit(w, "edtGroup"), Qt::Key_Escape);
+        QTest::keyRelease(edit(w, "edtGroup"), Qt::Key_Escape);
+    } else if (how == QLatin1String("button")) {
+        w->findChild<QAction *>(QStringLiteral("closeButton"))->trigger();
+    } else {
+        appWindows().mainFrm->mdiArea()->subWindowList().value(0)->close();
+    }
+    VERIFY_MESSAGES(boxes);
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!stored(QStringLiteral("TB")).contains(QStringLiteral("unsaved")));
+}
+
+void TestChartEditor::aUsersPath()
+{
+    const auto fromSearch = [] {
+        TopenModuleFrm *search = appWindows().openModuleFrm;
+        search->edtEname()->setText(QStringLiteral("TB"));
+        search->btnFindClick();
+        search->openSelectModule();
+        QMdiSubWindow *sub = appWindows().mainFrm->mdiArea()->subWindowList().value(0);
+        return sub ? qobject_cast<TeditChartModuleFrm *>(sub->widget()) : nullptr;
+    };
+    TeditChartModuleFrm *w = fromSearch();
+    QVERIFY(w);
+    w->show();
+    PropertyInspector *inspect = w->dataInspect();
+    inspect->setText(QStringLiteral("rowSelectSQL"), QStringLiteral("select BM, JH, SJ from T"));
+    w->rowSelectSQLCloseUp();
+    inspect->setText(QStringLiteral("rowSubType"), QStringLiteral("双柱"));
+    w->rowSubTypeCloseUp();
+    inspect->setText(QStringLiteral("rowReportHeader"), QStringLiteral("计划与实际"));
+    w->dataInspectEdited();
+    QTest::keyClicks(edit(w, "edtSeria"), QStringLiteral("BM"));
+    edit(w, "edtParam2")->setText(QStringLiteral("SJ"));
+
+    // The permission button opens the report permission editor on this document.
+    auto driver = test::runModal([](QWidget *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("设置访问权限"));
+        d->close();
+    });
+    w->dataInspectRow8ButtonClick();
+    QVERIFY(driver->ran);
+
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    QTest::keyPress(edit(w, "edtGroup"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(edit(w, "edtGroup"), Qt::Key_S, Qt::ControlModifier);
+    VERIFY_MESSAGES(boxes);
+    QTest::keyPress(edit(w, "edtGroup"), Qt::Key_Escape);
+    QTest::keyRelease(edit(w, "edtGroup"), Qt::Key_Escape);
+    QTRY_VERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+
+    TeditChartModuleFrm *again = fromSearch();
+    QVERIFY(again);
+    QCOMPARE(again->dataInspect()->text(QStringLiteral("rowSubType")), QStringLiteral("双柱"));
+    QCOMPARE(again->dataInspect()->text(QStringLiteral("rowSelectSQL")), QStringLiteral("select BM, JH, SJ from T"));
+    QCOMPARE(again->dataInspect()->text(QStringLiteral("rowReportHeader")), QStringLiteral("计划与实际"));
+    QCOMPARE(edit(again, "edtSeria")->text(), QStringLiteral("BM"));
+    QCOMPARE(again->paramEdit(2)->text(), QStringLiteral("SJ"));
+    QVERIFY(again->paramLineShown(2));
+    const QDomElement root = again->module().root;
+    QCOMPARE(root.firstChildElement(QStringLiteral("type")).text(), QStringLiteral("Column"));
+    QCOMPARE(root.firstChildElement(QStringLiteral("subtype")).text(), QStringLiteral("Pair"));
+}
+
+QTEST_MAIN(TestChartEditor)
+#include "tst_chartEditor.moc"

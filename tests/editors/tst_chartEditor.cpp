@@ -65,6 +65,7 @@ private slots:
     void closing_data();
     void closing();
     void aUsersPath();
+    void shippedCatalogue();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
@@ -421,6 +422,24 @@ void TestChartEditor::aUsersPath()
     const QDomElement root = again->module().root;
     QCOMPARE(root.firstChildElement(QStringLiteral("type")).text(), QStringLiteral("Column"));
     QCOMPARE(root.firstChildElement(QStringLiteral("subtype")).text(), QStringLiteral("Pair"));
+}
+
+void TestChartEditor::shippedCatalogue()
+{
+    ChartClass catalogue;
+    QCOMPARE(catalogue.load(QStringLiteral(QUOREL_DATA_DIR "/ChartClass.xml")), ChartClass::Status::Loaded);
+    QVERIFY(catalogue.types().size() >= 6);
+    for (const ChartType &type : catalogue.types()) {
+        QVERIFY(!type.name.isEmpty() && !type.title.isEmpty() && !type.subtypes.isEmpty());
+        QCOMPARE(catalogue.typeByName(type.name), &type);
+        for (const ChartSubtype &sub : type.subtypes) {
+            QVERIFY2(sub.fields.size() >= 1 && sub.fields.size() <= 4, qPrintable(type.name + u'/' + sub.name));
+            QCOMPARE(ChartClass::subtypeByTitle(type, sub.title), &sub);
+        }
+    }
+    // The demo catalogue's chart names a type and subtype the shipped file lists.
+    const ChartType *column = catalogue.typeByName(QStringLiteral("Column"));
+    QVERIFY(column && ChartClass::subtypeByName(*column, QStringLiteral("2D")));
 }
 
 QTEST_MAIN(TestChartEditor)

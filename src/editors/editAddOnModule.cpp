@@ -1,0 +1,137 @@
+#include "editAddOnModule.h"
+
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "SqlComponent.h"
+#include "Statements.h"
+#include "codes.h"
+#include "editors/EditorDocument.h"
+#include "rules/RuleEditors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quorel {
+
+TeditAddOnModuleFrm::TeditAddOnModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget *parent)
+    : ModuleEditor(parent)
+    , m_dm(dm)
+    , m_rules(rules)
+    , m_moduleDS(new SqlComponent(dm, QStringLiteral("moduleDS"), QString::fromUtf8(sql::selectModule), this))
+{
+    setObjectName(QStringLiteral("editAddOnModuleFrm"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto action = [&](const char *name, const char *caption, QStyle::StandardPixmap icon,
+                            void (TeditAddOnModuleFrm::*slot)()) {
+        QAction *a = tools->addAction(style()->standardIcon(icon), QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    action("saveButton", "保存", QStyle::SP_DialogSaveButton, &TeditAddOnModuleFrm::saveButtonClick);
+    tools->addSeparator();
+    action("bsSkinSpeedButton3", "提醒", QStyle::SP_MessageBoxInformation,
+           &TeditAddOnModuleFrm::bsSkinSpeedButton3Click);
+    action("bsSkinSpeedButton2", "权限", QStyle::SP_FileDialogDetailedView,
+           &TeditAddOnModuleFrm::bsSkinSpeedButton2Click);
+    action("bsSkinSpeedButton1", "审批", QStyle::SP_DialogApplyButton, &TeditAddOnModuleFrm::bsSkinSpeedButton1Click);
+    tools->addSeparator();
+    action("closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditAddOnModuleFrm::closeButtonClick);
+    layout->addWidget(tools);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("bsSkinPanel1"));
+    auto *row = new QHBoxLayout(panel);
+    row->addWidget(new QLabel(QStringLiteral("URL"), panel));
+    m_edtUrl = new QLineEdit(panel);
+    m_edtUrl->setObjectName(QStringLiteral("edtUrl"));
+    m_edtUrl->setFixedWidth(289);
+    row->addWidget(m_edtUrl);
+    row->addStretch();
+    layout->addWidget(panel, 1);
+    connect(m_edtUrl, &QLineEdit::textChanged, this, &TeditAddOnModuleFrm::edtUrlChange);
+
+    const auto ctrl = [this](Qt::Key key, void (TeditAddOnModuleFrm::*slot)()) {
+        return KeyBinding{key, Qt::ControlModifier, KeyBinding::Release, nullptr, [this, slot] { (this->*slot)(); }};
+    };
+    new KeyPreview(
+        this, KeyMap{ctrl(Qt::Key_A, &TeditAddOnModuleFrm::bsSkinSpeedButton2Click),
+                     ctrl(Qt::Key_C, &TeditAddOnModuleFrm::bsSkinSpeedButton1Click),
+                     ctrl(Qt::Key_W, &TeditAddOnModuleFrm::bsSkinSpeedButton3Click),
+                     ctrl(Qt::Key_S, &TeditAddOnModuleFrm::saveButtonClick),
+                     {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] { closeButtonClick(); }}});
+    resize(407, 144);
+}
+
+bool TeditAddOnModuleFrm::loadModule(const QString &moduleName)
+{
+    if (!openModuleDocument(this, m_moduleDS, moduleName, AddOnModule, m_module))
+        return false;
+    moduleDSAfterOpen();
+    return true;
+}
+
+void TeditAddOnModuleFrm::moduleDSAfterOpen()
+{
+    setWindowTitle(editorCaption(QStringLiteral("配置自定义模块 "), m_module));
+    m_url = findSection(m_module.root, QStringLiteral("Url"));
+    // Showing the stored address is no edit of it.
+    const QSignalBlocker quiet(m_edtUrl);
+    m_edtUrl->setText(m_url.text());
+}
+
+void TeditAddOnModuleFrm::edtUrlChange(const QString &text)
+{
+    if (m_url.isNull())
+        return;
+    if (!WriteChildText(m_module.root, QStringLiteral("Url"), text)) {
+        showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+        const QSignalBlocker quiet(m_edtUrl);
+        m_edtUrl->setText(m_url.text());
+    }
+}
+
+void TeditAddOnModuleFrm::saveButtonClick()
+{
+    if (!m_url.isNull())
+        saveModuleDocument(this, m_dm, m_module);
+}
+
+void TeditAddOnModuleFrm::editSection(RuleKind kind, const QString &section)
+{
+    // The section is appended only when an editor is there to fill it.
+    if (!m_url.isNull() && m_rules && m_rules->hasEditor(kind))
+        m_rules->edit(kind, this, findSection(m_module.root, section));
+}
+
+void TeditAddOnModuleFrm::bsSkinSpeedButton2Click()
+{
+    editSection(RuleKind::RoleAuth, QStringLiteral("Authentication"));
+}
+
+void TeditAddOnModuleFrm::bsSkinSpeedButton3Click()
+{
+    editSection(RuleKind::Warning, QStringLiteral("Warning"));
+}
+
+void TeditAddOnModuleFrm::bsSkinSpeedButton1Click()
+{
+    editSection(RuleKind::Check, QStringLiteral("Check"));
+}
+
+void TeditAddOnModuleFrm::closeButtonClick()
+{
+    closeEditor();
+}
+
+} // namespace quorel

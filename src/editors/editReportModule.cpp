@@ -1,0 +1,401 @@
+#include "editReportModule.h"
+
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "PropertyInspector.h"
+#include "SqlComponent.h"
+#include "Statements.h"
+#include "codes.h"
+#include "editors/EditorDocument.h"
+#include "rules/RuleEditors.h"
+#include "rules/SectionGrid.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace quorel {
+
+namespace {
+const QString kDefaultFace = QStringLiteral("宋体");
+
+struct ColumnValue
+{
+    const char *element;
+    const char *defaultText;
+};
+// A column's values in the order the editor writes them and the grid shows them.
+const ColumnValue kColumn[] = {
+    {"fieldName", "#"},   {"title", "#"},    {"width", "100"},
+    {"fontName", "宋体"}, {"fontSize", "9"}, {"displaySum", "false"},
+};
+
+bool countsAsTrue(const QString &text)
+{
+    return text.toLower() == QLatin1String("true");
+}
+
+QString columnValue(QDomElement column, int i)
+{
+    return getPropertyDef(column, QLatin1String(kColumn[i].element), QString::fromUtf8(kColumn[i].defaultText));
+}
+} // namespace
+
+TeditReportModuleFrm::TeditReportModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget *parent)
+    : ModuleEditor(parent)
+    , m_dm(dm)
+    , m_rules(rules)
+    , m_moduleDS(new SqlComponent(dm, QStringLiteral("moduleDS"), QString::fromUtf8(sql::selectModule), this))
+{
+    setObjectName(QStringLiteral("editReportModuleFrm"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->addSeparator();
+    QAction *save = tools->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
+    save->setObjectName(QStringLiteral("saveButton"));
+    connect(save, &QAction::triggered, this, &TeditReportModuleFrm::saveButtonClick);
+    tools->addSeparator();
+    QAction *close = tools->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &QAction::triggered, this, &TeditReportModuleFrm::closeButtonClick);
+    tools->addSeparator();
+    layout->addWidget(tools);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(2, 2, 2, 2);
+    auto *centre = new QVBoxLayout;
+    m_grid = new SectionGrid({QStringLiteral("字段名"), QStringLiteral("中文名称"), QStringLiteral("宽度"),
+                              QStringLiteral("字体"), QStringLiteral("字号"), QStringLiteral("显示汇总")},
+                             {132, 121, 74, 63, 70, 77}, this);
+    centre->addWidget(m_grid, 1);
+
+    auto *editors = new QGridLayout;
+    const auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
+    m_edtFieldName = new QLineEdit(this);
+    m_edtFieldName->setObjectName(QStringLiteral("edtFieldName"));
+    // Field names are identifiers: no input method in between.
+    m_edtFieldName->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_edtTitle = new QLineEdit(this);
+    m_edtTitle->setObjectName(QStringLiteral("edtTitle"));
+    m_edtWidth = new QSpinBox(this);
+    m_edtWidth->setObjectName(QStringLiteral("edtWidth"));
+    m_edtWidth->setRange(0, 99999);
+    m_edtWidth->setValue(100);
+    m_edtFontName = new QComboBox(this);
+    m_edtFontName->setObjectName(QStringLiteral("edtFontName"));
+    QStringList faces = QFontDatabase::families();
+    faces.sort();
+    m_edtFontName->addItems(faces);
+    m_edtFontSize = new QSpinBox(this);
+    m_edtFontSize->setObjectName(QStringLiteral("edtFontSize"));
+    m_edtFontSize->setRange(0, 999);
+    m_edtFontSize->setValue(9);
+    m_chkDispSum = new QCheckBox(QStringLiteral("显示汇总"), this);
+    m_chkDispSum->setObjectName(QStringLiteral("chkDispSum"));
+    editors->addWidget(label("字段名"), 0, 0);
+    editors->addWidget(m_edtFieldName, 0, 1);
+    editors->addWidget(label("标题"), 0, 2);
+    editors->addWidget(m_edtTitle, 0, 3);
+    editors->addWidget(label("宽度"), 0, 4);
+    editors->addWidget(m_edtWidth, 0, 5);
+    editors->addWidget(label("字体"), 1, 0);
+    editors->addWidget(m_edtFontName, 1, 1);
+    editors->addWidget(label("字号"), 1, 2);
+    editors->addWidget(m_edtFontSize, 1, 3);
+    editors->addWidget(m_chkDispSum, 1, 4, 1, 2);
+    centre->addLayout(editors);
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const char *name, const char *caption, void (TeditReportModuleFrm::*slot)()) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    button("bsSkinSpeedButton1", "增加", &TeditReportModuleFrm::bsSkinSpeedButton1Click);
+    button("bsSkinSpeedButton3", "删除", &TeditReportModuleFrm::bsSkinSpeedButton3Click);
+    button("bsSkinSpeedButton2", "修改", &TeditReportModuleFrm::bsSkinSpeedButton2Click);
+    button("bsSkinSpeedButton4", "关闭", &TeditReportModuleFrm::bsSkinSpeedButton4Click);
+    buttons->addStretch();
+    centre->addLayout(buttons);
+    body->addLayout(centre, 1);
+
+    auto *box = new QGroupBox(QStringLiteral("属性编辑器"), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    box->setFixedWidth(220);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(2, 2, 2, 2);
+    m_dataInspect = new PropertyInspector(box);
+    m_dataInspect->setObjectName(QStringLiteral("dataInspect"));
+    m_dataInspect->addCategory(QStringLiteral("categoryBasic"), QStringLiteral("基本属性"));
+    m_dataInspect->addMemoRow(QStringLiteral("categoryBasic"), QStringLiteral("rowSelectSQL"), QStringLiteral("SQL"),
+                              QStringLiteral("设置SQL"), false);
+    m_dataInspect->addTextRow(QStringLiteral("categoryBasic"), QStringLiteral("rowReportHeader"),
+                              QStringLiteral("表头文字"));
+    m_dataInspect->addCategory(QStringLiteral("categoryLook"), QStringLiteral("外观"));
+    m_dataInspect->addSpinRow(QStringLiteral("categoryLook"), QStringLiteral("rowWidth"), QStringLiteral("宽度"));
+    m_dataInspect->addSpinRow(QStringLiteral("categoryLook"), QStringLiteral("rowHeight"), QStringLiteral("高度"));
+    m_dataInspect->addCategory(QStringLiteral("categorySystem"), QStringLiteral("系统配置"));
+    m_dataInspect->addButtonRow(QStringLiteral("categorySystem"), QStringLiteral("dataInspectRow8"),
+                                QStringLiteral("权限设置"));
+    m_dataInspect->setRowHeight(20);
+    m_dataInspect->setDividerPosition(97);
+    boxLayout->addWidget(m_dataInspect);
+    body->addWidget(box);
+    layout->addLayout(body, 1);
+
+    connect(m_dataInspect, &PropertyInspector::edited, this, &TeditReportModuleFrm::dataInspectEdited);
+    connect(m_dataInspect, &PropertyInspector::closedUp, this, [this](const QString &row) {
+        if (row == QLatin1String("rowSelectSQL"))
+            rowSelectSQLCloseUp();
+    });
+    connect(m_dataInspect, &PropertyInspector::buttonClicked, this, [this](const QString &row) {
+        if (row == QLatin1String("dataInspectRow8"))
+            dataInspectRow8ButtonClick();
+    });
+    connect(m_grid, &SectionGrid::gridSelectCell, this, &TeditReportModuleFrm::gridSelectCell);
+    connect(m_grid, &SectionGrid::gridClickCell, this, &TeditReportModuleFrm::gridSelectCell);
+
+    const auto ctrl = [this](Qt::Key key, void (TeditReportModuleFrm::*slot)()) {
+        return KeyBinding{key, Qt::ControlModifier, KeyBinding::Release, nullptr, [this, slot] { (this->*slot)(); }};
+    };
+    new KeyPreview(this, KeyMap{ctrl(Qt::Key_A, &TeditReportModuleFrm::bsSkinSpeedButton1Click),
+                                ctrl(Qt::Key_C, &TeditReportModuleFrm::bsSkinSpeedButton2Click),
+                                ctrl(Qt::Key_S, &TeditReportModuleFrm::saveButtonClick),
+                                ctrl(Qt::Key_W, &TeditReportModuleFrm::bsSkinSpeedButton3Click),
+                                {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
+                                     // Esc in an open inspector edit drops the edit, not the window.
+                                     if (m_dataInspect->isEditing())
+                                         m_dataInspect->cancelEdit();
+                                     else
+                                         closeWithoutAsking();
+                                 }}});
+    selectFace(kDefaultFace);
+    resize(759, 445);
+}
+
+bool TeditReportModuleFrm::loadModule(const QString &moduleName)
+{
+    if (!openModuleDocument(this, m_moduleDS, moduleName, ReportModule, m_module))
+        return false;
+    moduleDSAfterOpen();
+    showProperties();
+    showFields();
+    return true;
+}
+
+void TeditReportModuleFrm::moduleDSAfterOpen()
+{
+    setWindowTitle(editorCaption(QStringLiteral("配置报表模块 "), m_module));
+    m_data = findSection(m_module.root, QStringLiteral("Data"));
+    m_grid->setSection(m_data);
+    m_loaded = true;
+}
+
+int TeditReportModuleFrm::currentEntry() const
+{
+    return m_grid->currentEntry();
+}
+
+void TeditReportModuleFrm::selectFace(const QString &face)
+{
+    // Only one face that is not installed is listed at a time: the one shown.
+    if (!m_extraFace.isEmpty() && m_extraFace != face) {
+        m_edtFontName->removeItem(m_edtFontName->findText(m_extraFace, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        m_extraFace.clear();
+    }
+    int index = m_edtFontName->findText(face, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        m_edtFontName->insertItem(0, face);
+        m_extraFace = face;
+        index = 0;
+    }
+    m_edtFontName->setCurrentIndex(index);
+}
+
+void TeditReportModuleFrm::showProperties()
+{
+    const auto text = [this](const char *name) {
+        return findSectionReadOnly(m_module.root, QLatin1String(name)).text();
+    };
+    m_dataInspect->setText(QStringLiteral("rowSelectSQL"), text("selectSQL"));
+    m_dataInspect->setText(QStringLiteral("rowReportHeader"), text("reportHeader"));
+    m_dataInspect->setText(QStringLiteral("rowWidth"), text("width"));
+    m_dataInspect->setText(QStringLiteral("rowHeight"), text("height"));
+}
+
+void TeditReportModuleFrm::showFields()
+{
+    m_showing = true;
+    m_grid->rebuild([](QDomElement column) {
+        QStringList texts;
+        for (int i = 0; i < int(std::size(kColumn)); ++i)
+            texts << columnValue(column, i);
+        texts.last() = countsAsTrue(texts.last()) ? QStringLiteral("√") : QStringLiteral("×");
+        return texts;
+    });
+    m_showing = false;
+}
+
+void TeditReportModuleFrm::dataInspectEdited(const QString &)
+{
+    if (!m_loaded)
+        return;
+    bool written = true;
+    written &= WriteChildText(m_module.root, QStringLiteral("reportHeader"),
+                              m_dataInspect->text(QStringLiteral("rowReportHeader")));
+    written &= WriteChildText(m_module.root, QStringLiteral("width"), m_dataInspect->text(QStringLiteral("rowWidth")));
+    written &=
+        WriteChildText(m_module.root, QStringLiteral("height"), m_dataInspect->text(QStringLiteral("rowHeight")));
+    if (!written) {
+        showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+        showProperties();
+    }
+}
+
+void TeditReportModuleFrm::rowSelectSQLCloseUp()
+{
+    if (!m_loaded)
+        return;
+    if (!WriteChildText(m_module.root, QStringLiteral("selectSQL"),
+                        m_dataInspect->text(QStringLiteral("rowSelectSQL")))) {
+        showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+        showProperties();
+    }
+}
+
+void TeditReportModuleFrm::dataInspectRow8ButtonClick()
+{
+    // The section is appended only when an editor is there to fill it.
+    if (m_loaded && m_rules && m_rules->hasEditor(RuleKind::ReportAuth))
+        m_rules->edit(RuleKind::ReportAuth, this, findSection(m_module.root, QStringLiteral("Authentication")));
+}
+
+void TeditReportModuleFrm::gridSelectCell(int row)
+{
+    if (m_showing || row < 1 || row > m_grid->entryCount())
+        return;
+    QDomElement column = m_grid->entryAt(row);
+    m_edtFieldName->setText(columnValue(column, 0));
+    m_edtTitle->setText(columnValue(column, 1));
+    m_edtWidth->setValue(columnValue(column, 2).toInt());
+    selectFace(columnValue(column, 3));
+    m_edtFontSize->setValue(columnValue(column, 4).toInt());
+    m_chkDispSum->setChecked(countsAsTrue(columnValue(column, 5)));
+}
+
+bool TeditReportModuleFrm::checkEditors()
+{
+    if (m_edtFieldName->text().isEmpty()) {
+        showMessage(this, QStringLiteral("提示"), QStringLiteral("必须输入字段名"), MsgIcon::Information);
+        m_edtFieldName->setFocus();
+        return false;
+    }
+    if (m_edtTitle->text().isEmpty()) {
+        showMessage(this, QStringLiteral("提示"), QStringLiteral("必须输入标题"), MsgIcon::Information);
+        m_edtTitle->setFocus();
+        return false;
+    }
+    if (!isXmlSafeText(m_edtFieldName->text()) || !isXmlSafeText(m_edtTitle->text())) {
+        showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
+        return false;
+    }
+    return true;
+}
+
+bool TeditReportModuleFrm::writeColumn(QDomElement column)
+{
+    const QString values[] = {
+        m_edtFieldName->text(), m_edtTitle->text(),
+        m_edtWidth->text(),     m_edtFontName->currentText(),
+        m_edtFontSize->text(),  m_chkDispSum->isChecked() ? QStringLiteral("true") : QStringLiteral("false")};
+    bool written = true;
+    for (int i = 0; i < int(std::size(kColumn)); ++i)
+        written &= WriteChildText(column, QLatin1String(kColumn[i].element), values[i]);
+    return written;
+}
+
+void TeditReportModuleFrm::bsSkinSpeedButton1Click()
+{
+    if (!m_loaded || !checkEditors())
+        return;
+    QDomElement column = m_module.doc.createElement(QStringLiteral("Data-Field"));
+    m_data.appendChild(column);
+    writeColumn(column);
+    showFields();
+}
+
+void TeditReportModuleFrm::bsSkinSpeedButton2Click()
+{
+    if (!m_loaded || !checkEditors())
+        return;
+    if (m_grid->currentEntry() < 1)
+        return;
+    writeColumn(m_grid->currentElement());
+    showFields();
+}
+
+void TeditReportModuleFrm::bsSkinSpeedButton3Click()
+{
+    if (!m_loaded || m_grid->currentEntry() < 1)
+        return;
+    m_grid->removeEntry(m_grid->currentEntry());
+    showFields();
+}
+
+void TeditReportModuleFrm::bsSkinSpeedButton4Click()
+{
+    closeWithoutAsking();
+}
+
+void TeditReportModuleFrm::saveButtonClick()
+{
+    if (!m_loaded)
+        return;
+    m_dataInspect->commitEdit();
+    saveModuleDocument(this, m_dm, m_module);
+}
+
+void TeditReportModuleFrm::closeButtonClick()
+{
+    if (askYesNo(this, QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?")))
+        closeWithoutAsking();
+}
+
+void TeditReportModuleFrm::closeWithoutAsking()
+{
+    m_asked = true;
+    closeEditor();
+}
+
+void TeditReportModuleFrm::closeEvent(QCloseEvent *event)
+{
+    // The frame's own close button asks as the toolbar's does: closing loses what was not saved.
+    if (!m_asked && m_loaded &&
+        !askYesNo(this, QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?"))) {
+        event->ignore();
+        return;
+    }
+    m_asked = true;
+    event->accept();
+}
+
+} // namespace quorel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ConfigDocument.h"
+#include "editors/ModuleEditors.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace quorel {
+
+class PropertyInspector;
+class RuleEditors;
+class SectionGrid;
+class SqlComponent;
+class TDMFrm;
+
+// The window in which one text report module is configured: its statement, header and size in
+// the inspector, its columns in the grid, and who may see it.
+class TeditReportModuleFrm : public ModuleEditor
+{
+    Q_OBJECT
+public:
+    TeditReportModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget *parent = nullptr);
+
+    // Loads the row and its document, then fills the inspector and the grid.
+    bool loadModule(const QString &moduleName) override;
+
+    QDomDocument document() const { return m_module.doc; }
+    QDomElement dataElement() const { return m_data; }
+    int currentEntry() const;
+    PropertyInspector *dataInspect() const { return m_dataInspect; }
+    SectionGrid *grid() const { return m_grid; }
+    QLineEdit *edtFieldName() const { return m_edtFieldName; }
+    QLineEdit *edtTitle() const { return m_edtTitle; }
+    QSpinBox *edtWidth() const { return m_edtWidth; }
+    QComboBox *edtFontName() const { return m_edtFontName; }
+    QSpinBox *edtFontSize() const { return m_edtFontSize; }
+    QCheckBox *chkDispSum() const { return m_chkDispSum; }
+    // Shows a face in the font picker; one not installed is listed so that it stays as stored.
+    void selectFace(const QString &face);
+
+public slots:
+    void moduleDSAfterOpen();
+    void showProperties();
+    void showFields();
+    void dataInspectEdited(const QString &row);
+    void rowSelectSQLCloseUp();
+    void dataInspectRow8ButtonClick();
+    void gridSelectCell(int row);
+    void bsSkinSpeedButton1Click(); // add
+    void bsSkinSpeedButton3Click(); // delete
+    void bsSkinSpeedButton2Click(); // modify
+    void bsSkinSpeedButton4Click(); // close without asking
+    void saveButtonClick();
+    void closeButtonClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool checkEditors();
+    bool writeColumn(QDomElement column);
+    void closeWithoutAsking();
+
+    TDMFrm *m_dm;
+    RuleEditors *m_rules;
+    SqlComponent *m_moduleDS;
+    EditedModule m_module;
+    QDomElement m_data;
+    bool m_loaded = false;
+    bool m_asked = false;
+    bool m_showing = false;
+    QString m_extraFace;
+
+    PropertyInspector *m_dataInspect;
+    SectionGrid *m_grid;
+    QLineEdit *m_edtFieldName;
+    QLineEdit *m_edtTitle;
+    QSpinBox *m_edtWidth;
+    QComboBox *m_edtFontName;
+    QSpinBox *m_edtFontSize;
+    QCheckBox *m_chkDispSum;
+};
+
+} // namespace quorel

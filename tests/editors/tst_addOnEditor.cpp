@@ -1,0 +1,249 @@
+#include "AppWindows.h"
+#include "DM.h"
+#include "TestSupport.h"
+#include "catalogue/openModule.h"
+#include "catalogueOps.h"
+#include "codes.h"
+#include "editors/editAddOnModule.h"
+#include "mainFrm.h"
+#include "rules/editCheck.h"
+#include "rules/editRoleAuth.h"
+#include "rules/editWarning.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+using namespace quorel;
+
+namespace {
+const QString kSaved = QStringLiteral("配置信息保存成功!");
+
+QString addOn(const QString &inner)
+{
+    return QStringLiteral("<AddOnModule>") + inner + QStringLiteral("</AddOnModule>");
+}
+} // namespace
+
+class TestAddOnEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void documents_data();
+    void documents();
+    void closing_data();
+    void closing();
+    void brokenDocument();
+    void aUsersPath();
+
+private:
+    void createAddOn(const QString &name, const QString &configuration);
+    QString stored(const QString &name);
+    TeditAddOnModuleFrm *openFromSearch(const QString &name);
+
+    std::unique_ptr<test::ProgramDir> m_dir;
+};
+
+void TestAddOnEditor::init()
+{
+    m_dir = std::make_unique<test::ProgramDir>();
+    QVERIFY(test::startLoggedIn(*m_dir, QString(), true));
+    appWindows().editors->registerEditor(
+        AddOnModule, [](TDMFrm *dm) { return new TeditAddOnModuleFrm(dm, appWindows().ruleEditors); });
+}
+
+void TestAddOnEditor::cleanup()
+{
+    destroyAppWindows();
+    m_dir.reset();
+}
+
+void TestAddOnEditor::createAddOn(const QString &name, const QString &configuration)
+{
+    NewModule m;
+    m.name = name;
+    m.title = QStringLiteral("考勤查询");
+    m.moduleType = AddOnModule;
+    m.groupId = QStringLiteral("1");
+    m.configuration = configuration;
+    QCOMPARE(createModule(appWindows().DMFrm, m), ModuleChangeResult::Done);
+}
+
+// The stored document's root as compact text, whatever declaration the writer put before it.
+QString TestAddOnEditor::stored(const QString &name)
+{
+    const QStringList texts = test::queryRows(
+        appWindows().DMFrm, QStringLiteral("select Configuration from system_Modules where name='%1'").arg(name));
+    QDomDocument doc;
+    if (texts.size() != 1 || !doc.setContent(texts.first()))
+        return QStringLiteral("unreadable: ") + texts.join(u'|');
+    QString text;
+    QTextStream out(&text);
+    doc.documentElement().save(out, -1);
+    return text;
+}
+
+TeditAddOnModuleFrm *TestAddOnEditor::openFromSearch(const QString &name)
+{
+    TopenModuleFrm *search = appWindows().openModuleFrm;
+    search->edtEname()->setText(name);
+    search->btnFindClick();
+    search->openSelectModule();
+    QMdiSubWindow *sub = appWindows().mainFrm->mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<TeditAddOnModuleFrm *>(sub->widget()) : nullptr;
+}
+
+void TestAddOnEditor::documents_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("url");     // typed into the edit; "-" types nothing
+    QTest::addColumn<QString>("presses"); // buttons and keys, in order
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("a new module saved at once gains an empty Url") << addOn("") << "-"
+                                                                   << ""
+                                                                   << "" << addOn("<Url/>");
+    QTest::newRow("a typed address is the text of Url") << addOn("") << "http://oa/kq.aspx?a=1&b=2"
+                                                        << ""
+                                                        << "" << addOn("<Url>http://oa/kq.aspx?a=1&amp;b=2</Url>");
+    QTest::newRow("sections follow in the order of first use, each once")
+        << addOn("") << "-"
+        << "提醒 审批 权限 提醒 审批"
+        << "" << addOn("<Url/><Warning/><Check/><Authentication/>");
+    QTest::newRow("the keys open the same editors") << addOn("") << "-"
+                                                    << "Ctrl+C Ctrl+A Ctrl+W"
+                                                    << "" << addOn("<Url/><Check/><Authentication/><Warning/>");
+    QTest::newRow("an existing Url and other children stay where they are")
+        << addOn("<Check/><Url>/old.aspx</Url><Other>x</Other>") << "-"
+        << "权限 审批"
+        << "/old.aspx" << addOn("<Check/><Url>/old.aspx</Url><Other>x</Other><Authentication/>");
+    QTest::newRow("clearing the address stores an empty Url") << addOn("<Url>/old.aspx</Url>") << ""
+                                                              << ""
+                                                              << "/old.aspx" << addOn("<Url/>");
+}
+
+void TestAddOnEditor::documents()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, url);
+    QFETCH(QString, presses);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    createAddOn(QStringLiteral("WBKQ"), configuration);
+    auto *w = qobject_cast<TeditAddOnModuleFrm *>(appWindows().editors->open(QStringLiteral("WBKQ"), AddOnModule));
+    QVERIFY(w);
+    QCOMPARE(w->edtUrl()->text(), shown);
+    if (url != QLatin1String("-")) {
+        w->edtUrl()->selectAll();
+        w->edtUrl()->del();
+        QTest::keyClicks(w->edtUrl(), url);
+    }
+    test::MessageRecorder boxes;
+    const QHash<QString, const char *> buttons = {{QStringLiteral("权限"), "bsSkinSpeedButton2"},
+                                                  {QStringLiteral("提醒"), "bsSkinSpeedButton3"},
+                                                  {QStringLiteral("审批"), "bsSkinSpeedButton1"}};
+    const QHash<QString, Qt::Key> keys = {{QStringLiteral("Ctrl+A"), Qt::Key_A},
+                                          {QStringLiteral("Ctrl+C"), Qt::Key_C},
+                                          {QStringLiteral("Ctrl+W"), Qt::Key_W}};
+    for (const QString &press : presses.split(u' ', Qt::SkipEmptyParts)) {
+        auto driver = test::runModal([](QWidget *dialog) {
+            QVERIFY(qobject_cast<TeditRoleAuthFrm *>(dialog) || qobject_cast<TeditWarningFrm *>(dialog) ||
+                    qobject_cast<TeditCheckFrm *>(dialog));
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        if (buttons.contains(press)) {
+            w->findChild<QAction *>(QLatin1String(buttons.value(press)))->trigger();
+        } else {
+            QTest::keyPress(w->edtUrl(), keys.value(press), Qt::ControlModifier);
+            QTest::keyRelease(w->edtUrl(), keys.value(press), Qt::ControlModifier);
+        }
+        QVERIFY2(driver->ran, qPrintable(press));
+    }
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(stored(QStringLiteral("WBKQ")), saved);
+}
+
+void TestAddOnEditor::closing_data()
+{
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("Esc discards a typed address without asking") << true;
+    QTest::newRow("关闭 discards a typed address without asking") << false;
+}
+
+void TestAddOnEditor::closing()
+{
+    QFETCH(bool, esc);
+    createAddOn(QStringLiteral("WBKQ"), addOn(""));
+    auto *w = qobject_cast<TeditAddOnModuleFrm *>(appWindows().editors->open(QStringLiteral("WBKQ"), AddOnModule));
+    QVERIFY(w);
+    QPointer<QWidget> window = w;
+    QTest::keyClicks(w->edtUrl(), QStringLiteral("/kq.aspx"));
+    test::MessageRecorder boxes;
+    if (esc) {
+        QTest::keyPress(w->edtUrl(), Qt::Key_Escape);
+        QTest::keyRelease(w->edtUrl(), Qt::Key_Escape);
+    } else {
+        w->findChild<QAction *>(QStringLiteral("closeButton"))->trigger();
+    }
+    VERIFY_MESSAGES(boxes);
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(stored(QStringLiteral("WBKQ")), QStringLiteral("<AddOnModule/>"));
+}
+
+void TestAddOnEditor::brokenDocument()
+{
+    createAddOn(QStringLiteral("WBKQ"), QStringLiteral("<ReportModule></ReportModule>"));
+    test::MessageRecorder boxes;
+    QVERIFY(!appWindows().editors->open(QStringLiteral("WBKQ"), AddOnModule));
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().value(0).caption, QStringLiteral("错误"));
+    QVERIFY(boxes.requests().value(0).text.startsWith(QStringLiteral("模块WBKQ的配置信息无法读取")));
+    boxes.clear();
+    QVERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(stored(QStringLiteral("WBKQ")), QStringLiteral("<ReportModule/>"));
+}
+
+void TestAddOnEditor::aUsersPath()
+{
+    createAddOn(QStringLiteral("WBKQ"), addOn(""));
+    TeditAddOnModuleFrm *w = openFromSearch(QStringLiteral("WBKQ"));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("配置自定义模块 WBKQ:考勤查询"));
+    test::MessageRecorder boxes;
+    QTest::keyClicks(w->edtUrl(), QStringLiteral("/kq/list.aspx"));
+    auto driver = test::runModal([](QWidget *d) {
+        auto *e = qobject_cast<TeditWarningFrm *>(d);
+        QVERIFY(e);
+        e->findChild<QLineEdit *>(QStringLiteral("edtWarningContext"))->setText(QStringLiteral("有新的考勤异常"));
+        e->bsSkinSpeedButton1Click();
+        e->bsSkinSpeedButton4Click();
+    });
+    w->findChild<QAction *>(QStringLiteral("bsSkinSpeedButton3"))->trigger();
+    QVERIFY(driver->ran);
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    QTest::keyPress(w->edtUrl(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(w->edtUrl(), Qt::Key_S, Qt::ControlModifier);
+    VERIFY_MESSAGES(boxes);
+
+    QPointer<QWidget> closing = w;
+    w->closeButtonClick();
+    QTRY_VERIFY(closing.isNull());
+    w = openFromSearch(QStringLiteral("WBKQ"));
+    QVERIFY(w);
+    QCOMPARE(w->edtUrl()->text(), QStringLiteral("/kq/list.aspx"));
+    const QDomElement warning = w->document().documentElement().firstChildElement(QStringLiteral("Warning"));
+    QVERIFY(warning.text().contains(QStringLiteral("有新的考勤异常")));
+}
+
+QTEST_MAIN(TestAddOnEditor)
+#include "tst_addOnEditor.moc"

@@ -15,6 +15,9 @@
 #include "designer/confirmBuildDB.h"
 #include "designer/editWorkFlow.h"
 #include "editors/ModuleEditors.h"
+#include "editors/editAddOnModule.h"
+#include "editors/editChartModule.h"
+#include "editors/editReportModule.h"
 #include "mainFrm.h"
 #include "rules/RuleEditors.h"
 #include "rules/editCheck.h"
@@ -58,6 +61,9 @@ void registerEditors(AppWindows &w)
     w.editors->registerEditor(WorkflowModule, [designer](TDMFrm *) { return new TeditWorkFlowFrm(designer); });
 
     RuleEditors *rules = w.ruleEditors;
+    w.editors->registerEditor(ReportModule, [rules](TDMFrm *dm) { return new TeditReportModuleFrm(dm, rules); });
+    w.editors->registerEditor(ChartModule, [rules](TDMFrm *dm) { return new TeditChartModuleFrm(dm, rules); });
+    w.editors->registerEditor(AddOnModule, [rules](TDMFrm *dm) { return new TeditAddOnModuleFrm(dm, rules); });
     rules->registerEditor(RuleKind::RoleAuth, &TeditRoleAuthFrm::edit);
     rules->registerEditor(RuleKind::Warning, &TeditWarningFrm::edit);
     rules->registerEditor(RuleKind::Check, &TeditCheckFrm::edit);

@@ -8,10 +8,13 @@
 #include "editors/editChartModule.h"
 #include "mainFrm.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 using namespace quorel;
@@ -385,10 +388,21 @@ void TestChartEditor::aUsersPath()
     QVERIFY(w);
     w->show();
     PropertyInspector *inspect = w->dataInspect();
-    inspect->setText(QStringLiteral("rowSelectSQL"), QStringLiteral("select BM, JH, SJ from T"));
-    w->rowSelectSQLCloseUp();
-    inspect->setText(QStringLiteral("rowSubType"), QStringLiteral("双柱"));
-    w->rowSubTypeCloseUp();
+    // The SQL through its pop-up, the subtype picked from the row's list, as the user does it.
+    auto memo = test::runModal([](QWidget *d) {
+        QCOMPARE(d->objectName(), QStringLiteral("memoDialog"));
+        QVERIFY(d->width() >= 400 && d->height() >= 300);
+        d->findChild<QPlainTextEdit *>(QStringLiteral("memoTextEdit"))
+            ->setPlainText(QStringLiteral("select BM, JH, SJ from T"));
+        d->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+    });
+    QVERIFY(inspect->startEdit(QStringLiteral("rowSelectSQL")));
+    QVERIFY(memo->ran);
+    QVERIFY(inspect->startEdit(QStringLiteral("rowSubType")));
+    auto *subtypes = qobject_cast<QComboBox *>(inspect->editor());
+    QVERIFY(subtypes);
+    emit subtypes->activated(subtypes->findText(QStringLiteral("双柱")));
+    QVERIFY(w->paramLineShown(2));
     inspect->setText(QStringLiteral("rowReportHeader"), QStringLiteral("计划与实际"));
     w->dataInspectEdited();
     QTest::keyClicks(edit(w, "edtSeria"), QStringLiteral("BM"));

@@ -9,9 +9,11 @@
 #include "mainFrm.h"
 #include "rules/RuleEditors.h"
 #include "rules/SectionGrid.h"
+#include "rules/editReportAuth.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -351,6 +353,13 @@ void TestReportEditor::aUsersPath()
 
     w->dataInspect()->setText(QStringLiteral("rowReportHeader"), QStringLiteral("月度销售"));
     w->dataInspectEdited(QStringLiteral("rowReportHeader"));
+    // The permission editor works on the section it is handed, appended on first use.
+    auto driver = test::runModal([](QWidget *d) {
+        QVERIFY(qobject_cast<TeditReportAuthFrm *>(d));
+        qobject_cast<QDialog *>(d)->reject();
+    });
+    w->dataInspect()->rowButton(QStringLiteral("dataInspectRow8"))->click();
+    QVERIFY(driver->ran);
     // Two columns by keyboard, the second then modified into a total.
     const auto ctrl = [w](Qt::Key key) {
         QTest::keyPress(w->edtTitle(), key, Qt::ControlModifier);
@@ -380,6 +389,7 @@ void TestReportEditor::aUsersPath()
     QVERIFY(w && w != other);
     QCOMPARE(w->dataInspect()->text(QStringLiteral("rowReportHeader")), QStringLiteral("月度销售"));
     QCOMPARE(gridRows(w), (QStringList{"qty|数量|100|宋体|9|×", "amount|金额|100|宋体|12|√", "|||||"}));
+    QVERIFY(!w->document().documentElement().firstChildElement(QStringLiteral("Authentication")).isNull());
 }
 
 QTEST_MAIN(TestReportEditor)

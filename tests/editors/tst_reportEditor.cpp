@@ -179,7 +179,7 @@ void TestReportEditor::documents_data()
         << report("<Data>" + complete("a", "A") + complete("b", "B") + complete("c", "C") + "</Data>");
     QTest::newRow("delete with an empty list does nothing")
         << report("<Data/>") << "delete" << QStringList() << 0 << report("<Data/>");
-    QTest::newRow("delete removes the current column and makes the first current")
+    QTest::newRow("Ctrl+W removes the current column and makes the first current")
         << report("<Data>" + three + "</Data>") << "delete second"
         << QStringList{"a|A|100|宋体|9|×", "c|C|100|宋体|9|×"} << 1
         << report("<Data>" + complete("a", "A") + complete("c", "C") + "</Data>");
@@ -227,7 +227,8 @@ void TestReportEditor::documents()
     } else if (action == QLatin1String("delete second")) {
         w->grid()->clickRow(2);
         QCOMPARE(w->currentEntry(), 2);
-        w->bsSkinSpeedButton3Click();
+        QTest::keyPress(w->edtTitle(), Qt::Key_W, Qt::ControlModifier);
+        QTest::keyRelease(w->edtTitle(), Qt::Key_W, Qt::ControlModifier);
     } else if (action == QLatin1String("add")) {
         w->edtFieldName()->setText(QStringLiteral("d"));
         w->edtTitle()->setText(QStringLiteral("D"));
@@ -275,6 +276,7 @@ void TestReportEditor::closing_data()
     QTest::newRow("the lower 关闭 closes without asking") << "lower" << 0 << true;
     QTest::newRow("the toolbar's 关闭 asks, Yes closes") << "toolbar" << int(MsgYes) << true;
     QTest::newRow("the toolbar's 关闭 asks, No keeps it") << "toolbar" << int(MsgNo) << false;
+    QTest::newRow("the frame's close button asks as well") << "frame" << int(MsgNo) << false;
 }
 
 void TestReportEditor::closing()
@@ -303,8 +305,10 @@ void TestReportEditor::closing()
         QTest::keyRelease(w->edtTitle(), Qt::Key_Escape);
     } else if (how == QLatin1String("lower")) {
         w->findChild<QPushButton *>(QStringLiteral("bsSkinSpeedButton4"))->click();
-    } else {
+    } else if (how == QLatin1String("toolbar")) {
         w->findChild<QAction *>(QStringLiteral("closeButton"))->trigger();
+    } else {
+        appWindows().mainFrm->mdiArea()->subWindowList().value(0)->close();
     }
     VERIFY_MESSAGES(boxes);
     QTRY_COMPARE(window.isNull(), closes);

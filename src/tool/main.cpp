@@ -2,6 +2,7 @@
 #include "ConfigDocument.h"
 #include "DM.h"
 #include "Pinyin.h"
+#include "SystemModules.h"
 #include "WorkFlowModule.h"
 #include "codes.h"
 #include "connection.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include <cstdio>
@@ -23,7 +25,10 @@ int usage()
 {
     std::fputs("usage: quorel-tool create-catalogue FILE [--demo]\n"
                "       quorel-tool pinyin [--phrases FILE] [TEXT...]\n"
-               "       quorel-tool table-script FILE MODULE\n",
+               "       quorel-tool table-script FILE MODULE\n"
+               "       quorel-tool permissions FILE --dept DEPT [--post POST [--person NUMBER]] [--title TEXT]\n"
+               "                   [--multiple] [--hide-unassigned]\n"
+               "       quorel-tool permissions FILE --module NAME\n",
                stderr);
     return 2;
 }
@@ -119,6 +124,84 @@ int tableScript(const QStringList &args)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+void printRow(const QStringList &cells)
+{
+    const QByteArray line = (cells.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+}
+
+// The permission viewer's title search, or one module's entry list, as TAB-separated rows.
+int permissions(const QStringList &args)
+{
+    QString file;
+    QHash<QString, QString> values;
+    bool multiple = false;
+    bool hide = false;
+    static const QStringList valued{"--dept", "--post", "--person", "--title", "--module"};
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (valued.contains(a) && i + 1 < args.size() && !values.contains(a))
+            values.insert(a, args.at(++i));
+        else if (a == QLatin1String("--multiple"))
+            multiple = true;
+        else if (a == QLatin1String("--hide-unassigned"))
+            hide = true;
+        else if (file.isEmpty() && !a.startsWith(QLatin1String("--")))
+            file = a;
+        else
+            return usage();
+    }
+    const bool entryList = values.contains(QStringLiteral("--module"));
+    if (file.isEmpty() || entryList == values.contains(QStringLiteral("--dept")) ||
+        (values.contains(QStringLiteral("--person")) && !values.contains(QStringLiteral("--post"))))
+        return usage();
+
+    TDMFrm dm;
+    dm.setConnectionString(
+        buildConnectionString(QString(), QString(), QFileInfo(file).absoluteFilePath(), QStringLiteral("sqlite")));
+    QString error;
+    if (!dm.open(&error))
+        return fail(error);
+    SqlComponent ds(&dm, QStringLiteral("permissionsDS"));
+
+    if (entryList) {
+        const QString name = values.value(QStringLiteral("--module"));
+        const EntryList list = loadEntryList(&ds, name);
+        if (list.status == EntryList::QueryFailed)
+            return fail(ds.lastError());
+        if (list.status == EntryList::NotFound)
+            return fail(QStringLiteral("没有查询模块记录"));
+        if (list.status == EntryList::BadDocument)
+            return fail(QStringLiteral("查询XML记录有问题"));
+        for (const PermissionEntry &e : list.entries)
+            printRow(entryCells(name, list.title, e));
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    PermissionQuery q;
+    q.dept = values.value(QStringLiteral("--dept"));
+    q.post = values.value(QStringLiteral("--post"));
+    q.titleText = values.value(QStringLiteral("--title"));
+    q.multiple = multiple;
+    q.hideUnassigned = hide;
+    if (values.contains(QStringLiteral("--person")))
+        q.subjectType = QStringLiteral("3"), q.subjectName = values.value(QStringLiteral("--person"));
+    else if (values.contains(QStringLiteral("--post")))
+        q.subjectType = QStringLiteral("1"), q.subjectName = q.post;
+    else
+        q.subjectType = QStringLiteral("2"), q.subjectName = q.dept;
+    const PermissionSearch result = searchPermissions(&ds, q);
+    if (!result.ok)
+        return fail(result.error);
+    if (result.modules == 0) {
+        std::fputs("没有您要的记录\n", stderr);
+        return 1;
+    }
+    for (const SubjectRow &row : result.rows)
+        printRow(row.cells());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -134,5 +217,7 @@ int main(int argc, char *argv[])
         return pinyin(args);
     if (command == QLatin1String("table-script"))
         return tableScript(args);
+    if (command == QLatin1String("permissions"))
+        return permissions(args);
     return usage();
 }

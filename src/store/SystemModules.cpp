@@ -1,0 +1,308 @@
+#include "SystemModules.h"
+
+#include "SqlComponent.h"
+
+#include <QXmlStreamReader>
+
+namespace quorel {
+
+namespace {
+
+QString rootFor(const QString &moduleType)
+{
+    if (moduleType == QLatin1String("2"))
+        return QStringLiteral("ReportModule");
+    if (moduleType == QLatin1String("3"))
+        return QStringLiteral("ChartModule");
+    if (moduleType == QLatin1String("4"))
+        return QStringLiteral("AddOnModule");
+    return QStringLiteral("WorkFlowModule");
+}
+
+QString *entryField(PermissionEntry &e, QStringView name)
+{
+    if (name == QLatin1String("roleName"))
+        return &e.roleName;
+    if (name == QLatin1String("roleType"))
+        return &e.roleType;
+    if (name == QLatin1String("canAdd"))
+        return &e.canAdd;
+    if (name == QLatin1String("canView"))
+        return &e.canView;
+    if (name == QLatin1String("canModify"))
+        return &e.canModify;
+    if (name == QLatin1String("viewType"))
+        return &e.viewType;
+    if (name == QLatin1String("modifyType"))
+        return &e.modifyType;
+    return nullptr;
+}
+
+PermissionEntry readEntry(QXmlStreamReader &xml)
+{
+    PermissionEntry e;
+    // The first child of each name counts, as a DOM lookup by name would.
+    unsigned seen = 0;
+    static const char *const order[] = {"roleName",  "roleType", "canAdd",    "canView",
+                                        "canModify", "viewType", "modifyType"};
+    while (xml.readNextStartElement()) {
+        QString *field = entryField(e, xml.name());
+        unsigned bit = 0;
+        for (unsigned i = 0; i < 7; ++i)
+            if (xml.name() == QLatin1String(order[i]))
+                bit = 1u << i;
+        if (field && !(seen & bit)) {
+            seen |= bit;
+            *field = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return e;
+}
+
+QString textOf(const SqlComponent *ds, const char *field)
+{
+    return ds->value(QLatin1String(field)).toString();
+}
+
+} // namespace
+
+TSystemModules::TSystemModules(const QString &text)
+{
+    QXmlStreamReader xml(text);
+    if (xml.readNextStartElement()) {
+        m_root = xml.name().toString();
+        while (xml.readNextStartElement()) {
+            if (!m_hasSection && xml.name() == QLatin1String("Authentication")) {
+                m_hasSection = true;
+                while (xml.readNextStartElement())
+                    m_entries.append(readEntry(xml));
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+    }
+    // Read to the end so that a fault after the section still marks the document unreadable.
+    while (!xml.atEnd())
+        xml.readNext();
+    m_readable = !xml.hasError();
+    if (!m_readable) {
+        m_hasSection = false;
+        m_entries.clear();
+    }
+}
+
+std::optional<QVector<PermissionEntry>> TSystemModules::getAuthentication(const QString &moduleType) const
+{
+    if (!m_readable || !m_hasSection || m_root != rootFor(moduleType))
+        return std::nullopt;
+    return m_entries;
+}
+
+QString rightMark(const QString &value)
+{
+    if (value == QLatin1String("true"))
+        return QStringLiteral("√");
+    if (value == QLatin1String("false"))
+        return QStringLiteral("×");
+    return QStringLiteral("无");
+}
+
+QString rangeText(const QString &value)
+{
+    if (value == QLatin1String("1"))
+        return QStringLiteral("本人");
+    if (value == QLatin1String("2"))
+        return QStringLiteral("全部门");
+    if (value == QLatin1String("3"))
+        return QStringLiteral("全公司");
+    if (value == QLatin1String("4"))
+        return QStringLiteral("隶属");
+    return QStringLiteral("无");
+}
+
+QString roleTypeText(const QString &value)
+{
+    if (value == QLatin1String("1"))
+        return QStringLiteral("按岗位");
+    if (value == QLatin1String("2"))
+        return QStringLiteral("按部门");
+    if (value == QLatin1String("3"))
+        return QStringLiteral("按个人");
+    return QStringLiteral("无");
+}
+
+QString moduleTypeText(const QString &value)
+{
+    if (value == QLatin1String("1"))
+        return QStringLiteral("工作流");
+    if (value == QLatin1String("2"))
+        return QStringLiteral("报表");
+    if (value == QLatin1String("3"))
+        return QStringLiteral("图表");
+    if (value == QLatin1String("4"))
+        return QStringLiteral("自定义模块");
+    return QStringLiteral("未知");
+}
+
+QString moduleListTypeText(const QString &value)
+{
+    if (value == QLatin1String("2"))
+        return QStringLiteral("文字报表");
+    return value == QLatin1String("1") || value == QLatin1String("3") || value == QLatin1String("4")
+               ? moduleTypeText(value)
+               : value;
+}
+
+QString moduleListAuthText(const QString &value)
+{
+    if (value == QLatin1String("0"))
+        return QStringLiteral("不验证");
+    if (value == QLatin1String("1"))
+        return QStringLiteral("验证");
+    return value;
+}
+
+Roles evaluateSubject(const TSystemModules &doc, const QString &moduleType, const QString &subjectType,
+                      const QString &subjectName)
+{
+    const auto section = doc.getAuthentication(moduleType);
+    if (!section)
+        return {};
+    const QString type = subjectType.trimmed();
+    const QString name = subjectName.trimmed();
+    for (const PermissionEntry &e : *section) {
+        if (e.roleType.trimmed() == type && e.roleName.trimmed() == name)
+            return {e.canAdd, e.canView, e.canModify, e.viewType, e.modifyType};
+    }
+    return {};
+}
+
+Roles evaluateSubject(const QString &moduleType, const QString &documentText, const QString &subjectType,
+                      const QString &subjectName)
+{
+    return evaluateSubject(TSystemModules(documentText), moduleType, subjectType, subjectName);
+}
+
+bool isUnassigned(const Roles &r)
+{
+    const QString joined = rightMark(r.canAdd).trimmed() + rightMark(r.canView).trimmed() +
+                           rightMark(r.canModify).trimmed() + rangeText(r.viewType).trimmed() +
+                           rangeText(r.modifyType).trimmed();
+    return joined == QStringLiteral("无无无无无");
+}
+
+QStringList rightCells(const QString &canAdd, const QString &canView, const QString &canModify, const QString &viewType,
+                       const QString &modifyType)
+{
+    auto range = [](const QString &right, const QString &type) {
+        if (right == QLatin1String("true"))
+            return rangeText(type);
+        if (right == QLatin1String("false"))
+            return QStringLiteral("无权");
+        return QString();
+    };
+    return {rightMark(canAdd), rightMark(canView), rightMark(canModify), range(canView, viewType),
+            range(canModify, modifyType)};
+}
+
+QStringList SubjectRow::cells() const
+{
+    QStringList c{name.trimmed(), title.trimmed(), authenticated ? QStringLiteral("验证") : QStringLiteral("不验证"),
+                  moduleTypeText(moduleType).trimmed(), subjectName.trimmed()};
+    if (authenticated)
+        c += rightCells(roles.canAdd, roles.canView, roles.canModify, roles.viewType, roles.modifyType);
+    else
+        c += QStringList(5, QString());
+    return c;
+}
+
+PermissionSearch searchPermissions(SqlComponent *ds, const PermissionQuery &q,
+                                   const std::function<void(int, int)> &progress)
+{
+    PermissionSearch out;
+    ds->setCommandText(QString::fromUtf8(kModulesByTitle));
+    ds->setParam(QStringLiteral("a"), QString(QLatin1Char('%') + q.titleText.trimmed() + QLatin1Char('%')));
+    if (!ds->open()) {
+        out.error = ds->lastError();
+        return out;
+    }
+    out.ok = true;
+    out.modules = ds->recordCount();
+
+    // The levels of "多个记录", broadest first.
+    QVector<QPair<QString, QString>> levels;
+    if (q.multiple) {
+        levels.append({QStringLiteral("2"), q.dept});
+        if (q.subjectType == QLatin1String("1") || q.subjectType == QLatin1String("3"))
+            levels.append({QStringLiteral("1"), q.subjectType == QLatin1String("1") ? q.subjectName : q.post});
+        if (q.subjectType == QLatin1String("3"))
+            levels.append({QStringLiteral("3"), q.subjectName});
+        if (q.subjectType == QLatin1String("2"))
+            levels.first().second = q.subjectName;
+    } else {
+        levels.append({q.subjectType, q.subjectName});
+    }
+
+    out.rows.reserve(out.modules * (q.multiple ? int(levels.size()) : 1));
+    int done = 0;
+    for (ds->setCurrentRow(0); !ds->eof(); ds->next()) {
+        SubjectRow row;
+        row.name = textOf(ds, "name");
+        row.title = textOf(ds, "Title");
+        row.moduleType = textOf(ds, "ModuleType");
+        row.authenticated = textOf(ds, "AuthType") == QLatin1String("1");
+        if (!row.authenticated) {
+            row.subjectName = q.subjectName;
+            out.rows.append(row);
+        } else {
+            const TSystemModules doc(textOf(ds, "Configuration"));
+            if (!doc.readable())
+                ++out.unreadable;
+            for (const auto &[type, name] : levels) {
+                row.subjectName = name;
+                row.roles = evaluateSubject(doc, row.moduleType, type, name);
+                if (!(q.hideUnassigned && isUnassigned(row.roles)))
+                    out.rows.append(row);
+            }
+        }
+        ++done;
+        if (progress)
+            progress(done, out.modules);
+    }
+    return out;
+}
+
+EntryList loadEntryList(SqlComponent *ds, const QString &moduleName)
+{
+    EntryList out;
+    ds->setCommandText(QString::fromUtf8(kModuleByName));
+    ds->setParam(QStringLiteral("a"), moduleName.trimmed());
+    if (!ds->open())
+        return out;
+    if (ds->isEmpty()) {
+        out.status = EntryList::NotFound;
+        return out;
+    }
+    ds->setCurrentRow(0);
+    out.title = textOf(ds, "Title");
+    out.moduleType = textOf(ds, "ModuleType");
+    const TSystemModules doc(textOf(ds, "Configuration").trimmed());
+    const auto section = doc.getAuthentication(out.moduleType);
+    if (!doc.readable() || !section) {
+        out.status = EntryList::BadDocument;
+        return out;
+    }
+    out.entries = *section;
+    out.status = EntryList::Listed;
+    return out;
+}
+
+QStringList entryCells(const QString &moduleName, const QString &title, const PermissionEntry &e)
+{
+    return QStringList{moduleName.trimmed(), title.trimmed(), e.roleName, roleTypeText(e.roleType)} +
+           rightCells(e.canAdd, e.canView, e.canModify, e.viewType, e.modifyType);
+}
+
+} // namespace quorel

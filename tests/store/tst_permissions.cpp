@@ -1,0 +1,333 @@
+// The permission viewer's computation: evaluation of a subject, the code tables and the title
+// search over a catalogue.
+#include "DM.h"
+#include "SqlComponent.h"
+#include "StoreSupport.h"
+#include "SystemModules.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace quorel;
+
+namespace {
+
+QString entry(const QString &name, const QString &type, const QString &add = QString(), const QString &view = QString(),
+              const QString &modify = QString(), const QString &vt = QString(), const QString &mt = QString())
+{
+    QString rights;
+    if (!add.isNull())
+        rights = QStringLiteral("<canAdd>%1</canAdd><canView>%2</canView><canModify>%3</canModify>"
+                                "<viewType>%4</viewType><modifyType>%5</modifyType>")
+                     .arg(add, view, modify, vt, mt);
+    return QStringLiteral("<Role-Auth><roleName>%1</roleName><roleType>%2</roleType>%3</Role-Auth>")
+        .arg(name, type, rights);
+}
+
+QString doc(const QString &root, const QString &entries)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"gb2312\"?><%1><Data/><Authentication>%2</Authentication></%1>")
+        .arg(root, entries);
+}
+
+QString joined(const Roles &r)
+{
+    return QStringList{r.canAdd, r.canView, r.canModify, r.viewType, r.modifyType}.join(QLatin1Char('|'));
+}
+
+const QString kNull = QStringLiteral("null|null|null|null|null");
+
+} // namespace
+
+class TestPermissions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void evaluate_data();
+    void evaluate();
+    void rightTexts_data();
+    void rightTexts();
+    void codeTables();
+    void search_data();
+    void search();
+    void entryList();
+    void tool_data();
+    void tool();
+
+private:
+    // A catalogue whose modules cover the cases of the search; its path.
+    QString makeCatalogue(test::ProgramDir &dir);
+};
+
+void TestPermissions::evaluate_data()
+{
+    QTest::addColumn<QString>("moduleType");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("subjectType");
+    QTest::addColumn<QString>("subjectName");
+    QTest::addColumn<QString>("expected");
+
+    const QString wf = QStringLiteral("WorkFlowModule");
+    QTest::newRow("first entry in document order wins")
+        << "1"
+        << doc(wf, entry("销售部", "2", "true", "true", "false", "2", "1") +
+                       entry("销售部", "2", "false", "false", "true", "3", "3"))
+        << "2"
+        << "销售部"
+        << "true|true|false|2|1";
+    QTest::newRow("blanks around roleName and roleType match")
+        << "1" << doc(wf, entry("  销售部 ", " 2 ", "true", "true", "true", "1", "1")) << "2"
+        << " 销售部"
+        << "true|true|true|1|1";
+    QTest::newRow("letter case of roleName does not match")
+        << "1" << doc(wf, entry("e0001", "3", "true", "true", "true", "1", "1")) << "3"
+        << "E0001" << kNull;
+    QTest::newRow("same name of another subject type does not match")
+        << "1" << doc(wf, entry("销售部", "1", "true", "true", "true", "1", "1")) << "2"
+        << "销售部" << kNull;
+    QTest::newRow("rights kept untrimmed as stored")
+        << "1" << doc(wf, entry("E1", "3", " true", "TRUE", "false", "9", "")) << "3"
+        << "E1"
+        << " true|TRUE|false|9|";
+    QTest::newRow("report entry without rights reads empty")
+        << "2" << doc(QStringLiteral("ReportModule"), entry("销售部", "2")) << "2"
+        << "销售部"
+        << "||||";
+    QTest::newRow("root of another type gives no section")
+        << "3" << doc(QStringLiteral("ReportModule"), entry("销售部", "2")) << "2"
+        << "销售部" << kNull;
+    QTest::newRow("unknown type code reads the workflow root")
+        << "7" << doc(wf, entry("销售部", "2", "true", "true", "true", "1", "1")) << "2"
+        << "销售部"
+        << "true|true|true|1|1";
+    QTest::newRow("empty section") << "1" << doc(wf, QString()) << "2"
+                                   << "销售部" << kNull;
+    QTest::newRow("unreadable document") << "1" << QStringLiteral("<WorkFlowModule><Authentication>") << "2"
+                                         << "x" << kNull;
+    QTest::newRow("Authentication nested deeper is not the section")
+        << "1"
+        << QStringLiteral("<WorkFlowModule><Data><Authentication>%1</Authentication></Data></WorkFlowModule>")
+               .arg(entry("A", "2", "true", "true", "true", "1", "1"))
+        << "2"
+        << "A" << kNull;
+}
+
+void TestPermissions::evaluate()
+{
+    QFETCH(QString, moduleType);
+    QFETCH(QString, text);
+    QFETCH(QString, subjectType);
+    QFETCH(QString, subjectName);
+    QFETCH(QString, expected);
+    QCOMPARE(joined(evaluateSubject(moduleType, text, subjectType, subjectName)), expected);
+}
+
+void TestPermissions::rightTexts_data()
+{
+    QTest::addColumn<QString>("rights"); // canAdd|canView|canModify|viewType|modifyType
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<bool>("unassigned");
+
+    QTest::newRow("granted with ranges") << "true|true|true|3|4"
+                                         << "√|√|√|全公司|隶属" << false;
+    QTest::newRow("denied everything is assigned") << "false|false|false|1|1"
+                                                   << "×|×|×|无权|无权" << false;
+    QTest::newRow("TRUE shows 无 and an empty range") << "TRUE|TRUE|true|2|5"
+                                                      << "无|无|√||无" << false;
+    QTest::newRow("no entry") << "null|null|null|null|null"
+                              << "无|无|无||" << true;
+    QTest::newRow("report entry without rights") << "||||"
+                                                 << "无|无|无||" << true;
+    QTest::newRow("a range alone counts as assigned") << "null|null|null|2|1"
+                                                      << "无|无|无||" << false;
+}
+
+void TestPermissions::rightTexts()
+{
+    QFETCH(QString, rights);
+    QFETCH(QString, cells);
+    QFETCH(bool, unassigned);
+    const QStringList r = rights.split(QLatin1Char('|'));
+    QCOMPARE(rightCells(r[0], r[1], r[2], r[3], r[4]).join(QLatin1Char('|')), cells);
+    QCOMPARE(isUnassigned(Roles{r[0], r[1], r[2], r[3], r[4]}), unassigned);
+}
+
+void TestPermissions::codeTables()
+{
+    // The viewer's tables differ from the editors': other values show "无" or "未知".
+    QCOMPARE(roleTypeText("3"), QStringLiteral("按个人"));
+    QCOMPARE(roleTypeText(" 1"), QStringLiteral("无"));
+    QCOMPARE(moduleTypeText("2"), QStringLiteral("报表"));
+    QCOMPARE(moduleTypeText("5"), QStringLiteral("未知"));
+    QCOMPARE(moduleListTypeText("2"), QStringLiteral("文字报表"));
+    QCOMPARE(moduleListTypeText("9"), QStringLiteral("9"));
+    QCOMPARE(moduleListAuthText("0"), QStringLiteral("不验证"));
+    QCOMPARE(moduleListAuthText("2"), QStringLiteral("2"));
+}
+
+QString TestPermissions::makeCatalogue(test::ProgramDir &dir)
+{
+    const QString file = dir.makeCatalogue();
+    TDMFrm dm;
+    if (!test::connectSqlite(&dm, file))
+        return QString();
+    QSqlQuery q(dm.database());
+    q.prepare(QStringLiteral("insert into system_Modules values (?, ?, ?, ?, ?, 0)"));
+    auto add = [&](const QString &name, const QString &title, int auth, int type, const QString &text) {
+        q.addBindValue(name);
+        q.addBindValue(title);
+        q.addBindValue(auth);
+        q.addBindValue(type);
+        q.addBindValue(text);
+        return q.exec();
+    };
+    const QString wf = QStringLiteral("WorkFlowModule");
+    bool ok = add("M1", "请假申请", 1, 1,
+                  doc(wf, entry("销售部", "2", "true", "true", "false", "2", "1") +
+                              entry("经理", "1", "false", "true", "true", "3", "2") +
+                              entry("E01", "3", "true", "true", "true", "1", "1")));
+    ok = ok && add("M2", "出差_申请", 1, 1, doc(wf, entry("E01", "3", "false", "false", "false", "1", "1")));
+    ok = ok && add("M3", "销售报表", 1, 2, doc(QStringLiteral("ReportModule"), entry("E01", "3")));
+    ok = ok && add("M4", "公告100%", 0, 4, QStringLiteral("<AddOnModule/>"));
+    ok = ok && add("M5", "坏的申请", 1, 1, QStringLiteral("<WorkFlowModule><Authentication>"));
+    return ok ? file : QString();
+}
+
+void TestPermissions::search_data()
+{
+    QTest::addColumn<QString>("subject"); // type|name|dept|post
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QStringList>("rows"); // module, subject, rights cells
+    QTest::addColumn<int>("unreadable");
+
+    const QString person = QStringLiteral("3|E01|销售部|经理");
+    QTest::newRow("person single: own entry only, no combining")
+        << person << "" << false << false
+        << QStringList{"M1 E01 √√√本人本人", "M2 E01 ×××无权无权", "M3 E01 无无无", "M4 E01 ", "M5 E01 无无无"} << 1;
+    QTest::newRow("person multiple: three rows per authenticated module, one otherwise")
+        << person << "申请" << true << false
+        << QStringList{"M1 销售部 √√×全部门无权", "M1 经理 ×√√全公司全部门", "M1 E01 √√√本人本人",
+                       "M2 销售部 无无无",        "M2 经理 无无无",          "M2 E01 ×××无权无权",
+                       "M5 销售部 无无无",        "M5 经理 无无无",          "M5 E01 无无无"}
+        << 1;
+    QTest::newRow("hide unassigned keeps denied everything, hides report and no entry")
+        << person << "" << false << true << QStringList{"M1 E01 √√√本人本人", "M2 E01 ×××无权无权", "M4 E01 "} << 1;
+    QTest::newRow("post multiple: department then post")
+        << "1|经理|销售部|经理"
+        << "请假" << true << false << QStringList{"M1 销售部 √√×全部门无权", "M1 经理 ×√√全公司全部门"} << 0;
+    QTest::newRow("department multiple: one row")
+        << "2|销售部|销售部|无"
+        << "请假" << true << false << QStringList{"M1 销售部 √√×全部门无权"} << 0;
+    QTest::newRow("underscore matches one character")
+        << person << "差_申" << false << false << QStringList{"M2 E01 ×××无权无权"} << 0;
+    QTest::newRow("underscore is a pattern, not a literal")
+        << person << "假_" << false << false << QStringList{"M1 E01 √√√本人本人"} << 0;
+    QTest::newRow("percent is a pattern")
+        << person << "请%申" << false << false << QStringList{"M1 E01 √√√本人本人"} << 0;
+    QTest::newRow("percent matches a literal percent too")
+        << person << "100%" << false << false << QStringList{"M4 E01 "} << 0;
+    QTest::newRow("blanks around the text are dropped")
+        << person << "  报表 " << false << false << QStringList{"M3 E01 无无无"} << 0;
+}
+
+void TestPermissions::search()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, title);
+    QFETCH(bool, multiple);
+    QFETCH(bool, hide);
+    QFETCH(QStringList, rows);
+    QFETCH(int, unreadable);
+
+    test::ProgramDir dir;
+    const QString file = makeCatalogue(dir);
+    QVERIFY(!file.isEmpty());
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, file));
+    SqlComponent ds(&dm, QStringLiteral("ds"));
+    const QStringList s = subject.split(QLatin1Char('|'));
+    PermissionQuery q{s[0], s[1], s[2], s[3], title, multiple, hide};
+    int lastDone = 0;
+    const PermissionSearch r = searchPermissions(&ds, q, [&](int done, int total) {
+        QCOMPARE(done, lastDone + 1);
+        QCOMPARE(total, ds.recordCount());
+        lastDone = done;
+    });
+    QVERIFY(r.ok);
+    QCOMPARE(lastDone, r.modules);
+    QStringList got;
+    for (const SubjectRow &row : r.rows) {
+        const QStringList c = row.cells();
+        got << c[0] + ' ' + c[4] + ' ' + c.mid(5).join(QString());
+    }
+    QCOMPARE(got, rows);
+    QCOMPARE(r.unreadable, unreadable);
+}
+
+void TestPermissions::entryList()
+{
+    test::ProgramDir dir;
+    const QString file = makeCatalogue(dir);
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, file));
+    SqlComponent ds(&dm, QStringLiteral("ds"));
+
+    const EntryList list = loadEntryList(&ds, QStringLiteral(" M1 "));
+    QCOMPARE(list.status, EntryList::Listed);
+    QCOMPARE(list.entries.size(), 3);
+    QCOMPARE(entryCells("M1", list.title, list.entries[1]).join('|'),
+             QStringLiteral("M1|请假申请|经理|按岗位|×|√|√|全公司|全部门"));
+    QCOMPARE(loadEntryList(&ds, "M5").status, EntryList::BadDocument);
+    QCOMPARE(loadEntryList(&ds, "M4").status, EntryList::BadDocument);
+    QCOMPARE(loadEntryList(&ds, "nope").status, EntryList::NotFound);
+}
+
+void TestPermissions::tool_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("person in multiple mode, ten columns per row")
+        << QStringList{"--dept", "销售部", "--post", "经理", "--person", "E01", "--title", "请假", "--multiple"} << 0
+        << "M1\t请假申请\t验证\t工作流\t销售部\t√\t√\t×\t全部门\t无权\n"
+           "M1\t请假申请\t验证\t工作流\t经理\t×\t√\t√\t全公司\t全部门\n"
+           "M1\t请假申请\t验证\t工作流\tE01\t√\t√\t√\t本人\t本人\n"
+        << "";
+    QTest::newRow("unauthenticated module keeps empty rights cells")
+        << QStringList{"--dept", "销售部", "--title", "公告", "--hide-unassigned"} << 0
+        << "M4\t公告100%\t不验证\t自定义模块\t销售部\t\t\t\t\t\n"
+        << "";
+    QTest::newRow("nothing found goes to stderr with status 1")
+        << QStringList{"--dept", "销售部", "--title", "无此模块"} << 1 << ""
+        << "没有您要的记录\n";
+    QTest::newRow("entry list of one module, nine columns")
+        << QStringList{"--module", "M2"} << 0 << "M2\t出差_申请\tE01\t按个人\t×\t×\t×\t无权\t无权\n"
+        << "";
+}
+
+void TestPermissions::tool()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    test::ProgramDir dir;
+    const QString file = makeCatalogue(dir);
+    QProcess p;
+    p.start(QStringLiteral(QUOREL_TOOL), QStringList{"permissions", file} + args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), out);
+    QCOMPARE(p.exitCode(), exitCode);
+}
+
+QTEST_GUILESS_MAIN(TestPermissions)
+#include "tst_permissions.moc"

@@ -28,6 +28,7 @@
 #include "rules/editWarning.h"
 #include "selServer.h"
 #include "skin.h"
+#include "viewer/ViewRole.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -114,6 +115,7 @@ void createRemainingWindows()
     w.about = new Tabout(w.mainFrm);
     w.about->timer()->stop();
     w.hideModuleFrm = new ThideModuleFrm(w.DMFrm, w.mainFrm, QString(), QString(), {});
+    w.fmViewRole = new TfmViewRole(w.DMFrm, w.editors, w.mainFrm);
 }
 
 } // namespace

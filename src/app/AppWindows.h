@@ -13,6 +13,7 @@ class TconfigSystemFrm;
 class TselectModuleGroupFrm;
 class Tabout;
 class ThideModuleFrm;
+class TfmViewRole;
 class ModuleEditors;
 class RuleEditors;
 class TWorkFlowSaveAsFrm;
@@ -35,6 +36,7 @@ struct AppWindows
     TconfirmBuildDBFrm *confirmBuildDBFrm = nullptr;
     Tabout *about = nullptr;
     ThideModuleFrm *hideModuleFrm = nullptr;
+    TfmViewRole *fmViewRole = nullptr;
     // How the three module lists open a module in its editor.
     ModuleEditors *editors = nullptr;
     // The rule editors that module editors hand sections of their documents to.

@@ -13,6 +13,7 @@
 #include "configDB.h"
 #include "configSystem.h"
 #include "selServer.h"
+#include "viewer/ViewRole.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,7 +146,8 @@ void TmainFrm::ConfigSystemClick()
 
 void TmainFrm::ViewRoleClick()
 {
-    // The permission viewer joins here when it lands.
+    if (TfmViewRole *f = appWindows().fmViewRole)
+        f->exec();
 }
 
 void TmainFrm::ReLoginClick()

@@ -100,6 +100,8 @@ std::optional<QVector<PermissionEntry>> TSystemModules::getAuthentication(const 
     return m_entries;
 }
 
+namespace viewer {
+
 QString rightMark(const QString &value)
 {
     if (value == QLatin1String("true"))
@@ -163,6 +165,10 @@ QString moduleListAuthText(const QString &value)
         return QStringLiteral("验证");
     return value;
 }
+
+} // namespace viewer
+
+using namespace viewer;
 
 Roles evaluateSubject(const TSystemModules &doc, const QString &moduleType, const QString &subjectType,
                       const QString &subjectName)

@@ -53,7 +53,9 @@ private:
     QVector<PermissionEntry> m_entries;
 };
 
-// The viewer's code tables; every other value shows "无" (moduleTypeText: "未知").
+// The viewer's code tables, apart from the editors' ones of the same names; every other value
+// shows "无" (moduleTypeText: "未知").
+namespace viewer {
 QString rightMark(const QString &value);
 QString rangeText(const QString &value);
 QString roleTypeText(const QString &value);
@@ -61,6 +63,7 @@ QString moduleTypeText(const QString &value);
 // The module list's own texts for ModuleType and AuthType; other values shown as stored.
 QString moduleListTypeText(const QString &value);
 QString moduleListAuthText(const QString &value);
+} // namespace viewer
 
 // The first entry in document order whose trimmed roleType and roleName equal the trimmed
 // subject's, exactly. No combining of a person's rights with the post's or department's.
@@ -109,6 +112,11 @@ struct PermissionSearch
 
 inline constexpr char kModulesByTitle[] = "select * from System_modules where Title like :a";
 inline constexpr char kModuleByName[] = "select * from System_modules where name=:a";
+inline constexpr char kModulesOfGroup[] =
+    "select m.name as 模块名称, m.Title as 中文名称,m.AuthType as 验证方式, m.ModuleType as 模块类型,g.title as "
+    "所属栏目,g.id as 栏目ID"
+    "  from system_Modules m inner join system_ModuleGroup g on m.smallclassid=g.id "
+    " where m.smallclassid=:a";
 
 // The title search: "%" + trimmed text + "%" as a bound parameter, so "%" and "_" in the text
 // act as patterns. `ds` keeps the rows of the search. `progress` is called after each module.

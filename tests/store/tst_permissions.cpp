@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using namespace quorel;
+using namespace quorel::viewer;
 
 namespace {
 

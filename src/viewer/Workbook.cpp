@@ -1,0 +1,96 @@
+#include "Workbook.h"
+
+#include <QAbstractItemModel>
+#include <QBrush>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace quorel {
+
+bool writeWorkbook(const QString &path, const QAbstractItemModel *model, const QList<int> &columnWidths, QString *error)
+{
+    const QFileInfo target(path);
+    QString tempPath;
+    {
+        // Reserves a unique name in the target's folder; libxlsxwriter then writes over it.
+        QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        reserve.setAutoRemove(false);
+        if (!reserve.open()) {
+            if (error)
+                *error = reserve.errorString();
+            return false;
+        }
+        tempPath = reserve.fileName();
+    }
+    const QByteArray tempName = QFile::encodeName(tempPath);
+    lxw_workbook *book = workbook_new(tempName.constData());
+    if (!book) {
+        QFile::remove(tempPath);
+        if (error)
+            *error = QStringLiteral("cannot create workbook");
+        return false;
+    }
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+
+    QHash<QRgb, lxw_format *> formats;
+    auto formatFor = [&](const QVariant &background) -> lxw_format * {
+        if (!background.isValid())
+            return nullptr;
+        const QColor c = background.value<QBrush>().color();
+        lxw_format *&f = formats[c.rgb()];
+        if (!f) {
+            f = workbook_add_format(book);
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, c.rgb() & 0xFFFFFF);
+        }
+        return f;
+    };
+
+    const int columns = model->columnCount();
+    for (int c = 0; c < columns; ++c) {
+        // Excel's width unit is about seven pixels of its default font.
+        if (c < columnWidths.size())
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columnWidths.at(c) / 7.0, nullptr);
+        const QByteArray h = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
+        worksheet_write_string(sheet, 0, lxw_col_t(c), h.constData(), nullptr);
+    }
+    lxw_row_t out = 1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        bool empty = true;
+        for (int c = 0; c < columns && empty; ++c)
+            empty = model->index(r, c).data(Qt::DisplayRole).toString().isEmpty();
+        if (empty)
+            continue;
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex i = model->index(r, c);
+            const QByteArray text = i.data(Qt::DisplayRole).toString().toUtf8();
+            worksheet_write_string(sheet, out, lxw_col_t(c), text.constData(), formatFor(i.data(Qt::BackgroundRole)));
+        }
+        ++out;
+    }
+
+    const lxw_error written = workbook_close(book);
+    if (written != LXW_NO_ERROR) {
+        QFile::remove(tempPath);
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(written));
+        return false;
+    }
+    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(tempPath);
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quorel

@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "Pinyin.h"
 #include "SqlComponent.h"
+#include "SystemModules.h"
 #include "WorkFlowModule.h"
 #include "catalogueOps.h"
 #include "codes.h"
@@ -367,12 +368,95 @@ void startUpFigure()
     report("start-up to the login window painted vs a bare window (median of 9)", {median(a), median(b)}, 1.5);
 }
 
+// The permission viewer's title search: 10,000 workflow modules of 20 entries each, a person in
+// "多个记录", against fetching the same rows and reading every byte of their documents.
+void viewerFigure()
+{
+    const int modules = 10000;
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("viewer.db"));
+    QString error;
+    if (!createCatalogueFile(file, false, &error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return;
+    }
+    TDMFrm dm;
+    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+    if (!dm.open(&error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return;
+    }
+    QSqlDatabase db = dm.database();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,SmallClassId) "
+                             "values (?, ?, 1, 1, ?, 0)"));
+    for (int i = 0; i < modules; ++i) {
+        QString entries;
+        for (int k = 0; k < 20; ++k) {
+            // The person's own entry stands last, so every entry is looked at.
+            const QString who = k == 19 ? QStringLiteral("E0001") : QStringLiteral("P%1").arg(k);
+            entries += QStringLiteral("<Role-Auth><roleName>%1</roleName><roleType>%2</roleType><canAdd>true</canAdd>"
+                                      "<canView>true</canView><canModify>false</canModify><viewType>2</viewType>"
+                                      "<modifyType>1</modifyType></Role-Auth>")
+                           .arg(who, k == 19 ? QStringLiteral("3") : QString::number(1 + k % 2));
+        }
+        q.addBindValue(QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("出差申请%1").arg(i));
+        q.addBindValue(
+            QStringLiteral("<WorkFlowModule><Authentication>%1</Authentication><Data/></WorkFlowModule>").arg(entries));
+        if (!q.exec()) {
+            std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(q.lastError().text()));
+            db.rollback();
+            return;
+        }
+    }
+    db.commit();
+
+    PermissionQuery query;
+    query.subjectType = QStringLiteral("3");
+    query.subjectName = QStringLiteral("E0001");
+    query.dept = QStringLiteral("P1");
+    query.post = QStringLiteral("P2");
+    query.titleText = QStringLiteral("申请");
+    query.multiple = true;
+    SqlComponent searchDS(&dm, QStringLiteral("searchDS"));
+    SqlComponent fetchDS(&dm, QStringLiteral("fetchDS"));
+    qsizetype sink = 0;
+    auto fetch = [&] {
+        fetchDS.setCommandText(QString::fromUtf8(kModulesByTitle));
+        fetchDS.setParam(QStringLiteral("a"), QStringLiteral("%申请%"));
+        fetchDS.open();
+        for (fetchDS.setCurrentRow(0); !fetchDS.eof(); fetchDS.next()) {
+            const QString text = fetchDS.value(QStringLiteral("Configuration")).toString();
+            for (QChar c : text)
+                sink += c.unicode();
+        }
+    };
+    auto search = [&] { sink += searchPermissions(&searchDS, query).rows.size(); };
+    report("viewer, title search over 10,000 modules x 20 entries, person in 多个记录 vs fetching and reading them",
+           bestOf(5, search, fetch), 3.0);
+    auto domParse = [&] {
+        fetchDS.setCommandText(QString::fromUtf8(kModulesByTitle));
+        fetchDS.setParam(QStringLiteral("a"), QStringLiteral("%申请%"));
+        fetchDS.open();
+        for (fetchDS.setCurrentRow(0); !fetchDS.eof(); fetchDS.next()) {
+            QDomDocument doc;
+            doc.setContent(fetchDS.value(QStringLiteral("Configuration")).toString());
+            sink += doc.documentElement().childNodes().count();
+        }
+    };
+    report("viewer, the same fetch with a DOM parse of every document (for comparison)", bestOf(5, domParse, fetch));
+    if (sink == 42)
+        std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    // Names on the command line pick figures: pinyin, search, designer, startup; none runs them all.
+    // Names on the command line pick figures: pinyin, search, designer, startup, viewer; none runs them all.
     const QStringList picked = QCoreApplication::arguments().mid(1);
     auto wanted = [&](const char *name) { return picked.isEmpty() || picked.contains(QLatin1String(name)); };
     if (wanted("pinyin"))
@@ -383,5 +467,7 @@ int main(int argc, char *argv[])
         designerFigures();
     if (wanted("startup"))
         startUpFigure();
+    if (wanted("viewer"))
+        viewerFigure();
     return 0;
 }

@@ -84,6 +84,8 @@ bool writeWorkbook(const QString &path, const QAbstractItemModel *model, const Q
             *error = QString::fromUtf8(lxw_strerror(written));
         return false;
     }
+    // The reserved name was private to us; the workbook gets a saved file's usual permissions.
+    QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         QFile::remove(tempPath);
         if (error)

@@ -2,7 +2,10 @@
 
 #include "SqlComponent.h"
 
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
+
+#include <utility>
 
 namespace quorel {
 
@@ -61,6 +64,160 @@ PermissionEntry readEntry(QXmlStreamReader &xml)
     return e;
 }
 
+// A scanner for the plain documents the editors write: elements without attributes, text
+// without references, CDATA, comments or carriage returns. On anything else, and on any fault,
+// it gives up and the full reader decides; so it never accepts a text the reader would refuse.
+class PlainScan
+{
+public:
+    explicit PlainScan(QStringView text)
+        : m_s(text)
+    {}
+
+    bool run(QString &root, bool &hasSection, QVector<PermissionEntry> &entries)
+    {
+        skipBlanks();
+        if (m_s.mid(m_i).startsWith(u"<?") && !declaration())
+            return false;
+        QVarLengthArray<QStringView, 16> open;
+        bool rootDone = false;
+        bool inSection = false;
+        PermissionEntry entry;
+        unsigned seen = 0;
+        QString *field = nullptr;
+        const qsizetype n = m_s.size();
+        while (m_i < n) {
+            const QChar c = m_s[m_i];
+            if (c != u'<') {
+                const qsizetype start = m_i;
+                while (m_i < n && m_s[m_i] != u'<') {
+                    const char16_t u = m_s[m_i].unicode();
+                    if (u == u'&' || u == u']' || u == u'\r' || (u < 0x20 && u != u'\t' && u != u'\n') ||
+                        (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+                        return false;
+                    if (open.isEmpty() && u != u' ' && u != u'\t' && u != u'\n')
+                        return false;
+                    ++m_i;
+                }
+                if (field)
+                    field->append(m_s.mid(start, m_i - start));
+                continue;
+            }
+            ++m_i;
+            if (m_i >= n)
+                return false;
+            if (m_s[m_i] == u'/') {
+                ++m_i;
+                const QStringView name = readName();
+                if (name.isEmpty() || m_i >= n || m_s[m_i] != u'>' || open.isEmpty() || open.back() != name)
+                    return false;
+                ++m_i;
+                const qsizetype depth = open.size();
+                open.pop_back();
+                if (depth == 4 && field)
+                    field = nullptr;
+                else if (depth == 3 && inSection)
+                    entries.append(std::exchange(entry, PermissionEntry()));
+                else if (depth == 2 && inSection)
+                    inSection = false;
+                else if (depth == 1)
+                    rootDone = true;
+                continue;
+            }
+            const QStringView name = readName();
+            if (name.isEmpty() || m_i >= n || rootDone)
+                return false;
+            bool empty = false;
+            if (m_s[m_i] == u'/') {
+                empty = true;
+                ++m_i;
+            }
+            if (m_i >= n || m_s[m_i] != u'>')
+                return false;
+            ++m_i;
+            const qsizetype depth = open.size() + 1;
+            if (field) // a rights field holding elements: the reader's text rules apply
+                return false;
+            if (depth == 1) {
+                root = name.toString();
+            } else if (depth == 2 && !hasSection && name == u"Authentication") {
+                hasSection = true;
+                inSection = !empty;
+            } else if (depth == 3 && inSection) {
+                seen = 0;
+                if (empty)
+                    entries.append(PermissionEntry());
+            } else if (depth == 4 && inSection) {
+                const int bit = fieldBit(name);
+                if (bit >= 0 && !(seen & (1u << bit))) {
+                    seen |= 1u << bit;
+                    field = entryField(entry, name);
+                    if (empty)
+                        field = nullptr;
+                }
+            }
+            if (empty) {
+                if (depth == 1)
+                    rootDone = true;
+            } else {
+                open.append(name);
+            }
+        }
+        return rootDone && open.isEmpty();
+    }
+
+private:
+    static int fieldBit(QStringView name)
+    {
+        static const char16_t *const names[] = {u"roleName",  u"roleType", u"canAdd",    u"canView",
+                                                u"canModify", u"viewType", u"modifyType"};
+        for (int i = 0; i < 7; ++i)
+            if (name == QStringView(names[i]))
+                return i;
+        return -1;
+    }
+
+    void skipBlanks()
+    {
+        while (m_i < m_s.size() && (m_s[m_i] == u' ' || m_s[m_i] == u'\t' || m_s[m_i] == u'\n'))
+            ++m_i;
+    }
+
+    // ASCII names without a prefix only.
+    QStringView readName()
+    {
+        const qsizetype start = m_i;
+        while (m_i < m_s.size()) {
+            const char16_t u = m_s[m_i].unicode();
+            const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+            const bool other = (u >= u'0' && u <= u'9') || u == u'-' || u == u'.';
+            if (!letter && !(other && m_i > start))
+                break;
+            ++m_i;
+        }
+        return m_s.mid(start, m_i - start);
+    }
+
+    // Only the declarations the program itself writes.
+    bool declaration()
+    {
+        for (const char16_t *d :
+             {u"<?xml version=\"1.0\"?>", u"<?xml version=\"1.0\" encoding=\"gb2312\"?>",
+              u"<?xml version=\"1.0\" encoding=\"GB2312\"?>", u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}) {
+            const QStringView v(d);
+            if (m_s.mid(m_i).startsWith(v)) {
+                m_i += v.size();
+                skipBlanks();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QStringView m_s;
+    qsizetype m_i = 0;
+};
+
 QString textOf(const SqlComponent *ds, const char *field)
 {
     return ds->value(QLatin1String(field)).toString();
@@ -70,6 +227,13 @@ QString textOf(const SqlComponent *ds, const char *field)
 
 TSystemModules::TSystemModules(const QString &text)
 {
+    if (PlainScan(text).run(m_root, m_hasSection, m_entries)) {
+        m_readable = true;
+        return;
+    }
+    m_root.clear();
+    m_hasSection = false;
+    m_entries.clear();
     QXmlStreamReader xml(text);
     if (xml.readNextStartElement()) {
         m_root = xml.name().toString();

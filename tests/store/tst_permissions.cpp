@@ -70,6 +70,7 @@ void TestPermissions::evaluate_data()
     QTest::addColumn<QString>("subjectType");
     QTest::addColumn<QString>("subjectName");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("readable");
 
     const QString wf = QStringLiteral("WorkFlowModule");
     QTest::newRow("first entry in document order wins")
@@ -78,42 +79,84 @@ void TestPermissions::evaluate_data()
                        entry("销售部", "2", "false", "false", "true", "3", "3"))
         << "2"
         << "销售部"
-        << "true|true|false|2|1";
+        << "true|true|false|2|1" << true;
     QTest::newRow("blanks around roleName and roleType match")
         << "1" << doc(wf, entry("  销售部 ", " 2 ", "true", "true", "true", "1", "1")) << "2"
         << " 销售部"
-        << "true|true|true|1|1";
+        << "true|true|true|1|1" << true;
     QTest::newRow("letter case of roleName does not match")
         << "1" << doc(wf, entry("e0001", "3", "true", "true", "true", "1", "1")) << "3"
-        << "E0001" << kNull;
+        << "E0001" << kNull << true;
     QTest::newRow("same name of another subject type does not match")
         << "1" << doc(wf, entry("销售部", "1", "true", "true", "true", "1", "1")) << "2"
-        << "销售部" << kNull;
+        << "销售部" << kNull << true;
     QTest::newRow("rights kept untrimmed as stored")
         << "1" << doc(wf, entry("E1", "3", " true", "TRUE", "false", "9", "")) << "3"
         << "E1"
-        << " true|TRUE|false|9|";
+        << " true|TRUE|false|9|" << true;
     QTest::newRow("report entry without rights reads empty")
         << "2" << doc(QStringLiteral("ReportModule"), entry("销售部", "2")) << "2"
         << "销售部"
-        << "||||";
+        << "||||" << true;
     QTest::newRow("root of another type gives no section")
         << "3" << doc(QStringLiteral("ReportModule"), entry("销售部", "2")) << "2"
-        << "销售部" << kNull;
+        << "销售部" << kNull << true;
     QTest::newRow("unknown type code reads the workflow root")
         << "7" << doc(wf, entry("销售部", "2", "true", "true", "true", "1", "1")) << "2"
         << "销售部"
-        << "true|true|true|1|1";
+        << "true|true|true|1|1" << true;
     QTest::newRow("empty section") << "1" << doc(wf, QString()) << "2"
-                                   << "销售部" << kNull;
+                                   << "销售部" << kNull << true;
     QTest::newRow("unreadable document") << "1" << QStringLiteral("<WorkFlowModule><Authentication>") << "2"
-                                         << "x" << kNull;
+                                         << "x" << kNull << false;
     QTest::newRow("Authentication nested deeper is not the section")
         << "1"
         << QStringLiteral("<WorkFlowModule><Data><Authentication>%1</Authentication></Data></WorkFlowModule>")
                .arg(entry("A", "2", "true", "true", "true", "1", "1"))
         << "2"
-        << "A" << kNull;
+        << "A" << kNull << true;
+
+    // Texts beyond the plain form the editors write go through the full reader.
+    const QString granted = QStringLiteral("<canAdd>true</canAdd><canView>true</canView><canModify>true</canModify>"
+                                           "<viewType>1</viewType><modifyType>1</modifyType>");
+    auto raw = [&](const QString &entryText) {
+        return QStringLiteral("<WorkFlowModule><Authentication>%1</Authentication></WorkFlowModule>").arg(entryText);
+    };
+    QTest::newRow("entity in roleName") << "1"
+                                        << raw("<R><roleName>A&amp;B</roleName><roleType>2</roleType>" + granted +
+                                               "</R>")
+                                        << "2"
+                                        << "A&B"
+                                        << "true|true|true|1|1" << true;
+    QTest::newRow("CDATA and a comment in an entry")
+        << "1" << raw("<R><!-- x --><roleName><![CDATA[A<B]]></roleName><roleType>2</roleType>" + granted + "</R>")
+        << "2"
+        << "A<B"
+        << "true|true|true|1|1" << true;
+    QTest::newRow("attributes and CR LF around roleName")
+        << "1" << raw("<R id=\"1\"><roleName>\r\nA\r\n</roleName><roleType>2</roleType>" + granted + "</R>") << "2"
+        << "A"
+        << "true|true|true|1|1" << true;
+    QTest::newRow("a right holding an element reads its text")
+        << "1" << raw("<R><roleName>A</roleName><roleType>2</roleType><canAdd><b>tr</b>ue</canAdd></R>") << "2"
+        << "A"
+        << "true||||" << true;
+    QTest::newRow("mismatched end tag is unreadable")
+        << "1"
+        << QStringLiteral("<WorkFlowModule><Authentication>%1</Authentication></Workflowmodule>")
+               .arg(entry("A", "2", "true", "true", "true", "1", "1"))
+        << "2"
+        << "A" << kNull << false;
+    QTest::newRow("second root element is unreadable")
+        << "1" << raw(entry("A", "2", "true", "true", "true", "1", "1")) + "<X/>"
+        << "2"
+        << "A" << kNull << false;
+    QTest::newRow("text after the root is unreadable")
+        << "1" << raw(entry("A", "2", "true", "true", "true", "1", "1")) + "x"
+        << "2"
+        << "A" << kNull << false;
+    QTest::newRow("empty text is unreadable") << "1" << QString() << "2"
+                                              << "A" << kNull << false;
 }
 
 void TestPermissions::evaluate()
@@ -123,7 +166,9 @@ void TestPermissions::evaluate()
     QFETCH(QString, subjectType);
     QFETCH(QString, subjectName);
     QFETCH(QString, expected);
+    QFETCH(bool, readable);
     QCOMPARE(joined(evaluateSubject(moduleType, text, subjectType, subjectName)), expected);
+    QCOMPARE(TSystemModules(text).readable(), readable);
 }
 
 void TestPermissions::rightTexts_data()

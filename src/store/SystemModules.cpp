@@ -76,8 +76,8 @@ public:
 
     bool run(QString &root, bool &hasSection, QVector<PermissionEntry> &entries)
     {
-        skipBlanks();
-        if (m_s.mid(m_i).startsWith(u"<?") && !declaration())
+        // A declaration stands first, before any blank.
+        if (m_s.startsWith(u"<?") && !declaration())
             return false;
         QVarLengthArray<QStringView, 16> open;
         bool rootDone = false;

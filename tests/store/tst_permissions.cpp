@@ -155,6 +155,16 @@ void TestPermissions::evaluate_data()
         << "1" << raw(entry("A", "2", "true", "true", "true", "1", "1")) + "x"
         << "2"
         << "A" << kNull << false;
+    QTest::newRow("blank before the declaration is unreadable")
+        << "1"
+        << " " + doc(wf, entry("A", "2", "true", "true", "true", "1", "1")) << "2"
+        << "A" << kNull << false;
+    QTest::newRow("blanks around the root are layout")
+        << "1"
+        << "\n " + raw(entry("A", "2", "true", "true", "true", "1", "1")) + "\n"
+        << "2"
+        << "A"
+        << "true|true|true|1|1" << true;
     QTest::newRow("empty text is unreadable") << "1" << QString() << "2"
                                               << "A" << kNull << false;
 }

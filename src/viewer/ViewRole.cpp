@@ -356,13 +356,17 @@ void TfmViewRole::bsSkinSpeedButton2Click()
 
 void TfmViewRole::RzSizePanel1HotSpotClick()
 {
-    QList<int> sizes = m_splitter->sizes();
-    if (sizes.value(0) > 0) {
-        m_splitter->setSizes({0, sizes.value(1)});
+    const int right = m_splitter->sizes().value(1);
+    if (!m_treePanel->isHidden() && m_splitter->sizes().value(0) > 0) {
+        // Hidden, the panel no longer counts towards the window's minimum width.
+        m_treePanel->hide();
+        m_splitter->updateGeometry();
+        layout()->activate();
         resize(width() - m_treePanelWidth, height());
     } else {
+        m_treePanel->show();
         resize(width() + m_treePanelWidth, height());
-        m_splitter->setSizes({m_treePanelWidth, sizes.value(1)});
+        m_splitter->setSizes({m_treePanelWidth, right});
     }
 }
 

@@ -1,7 +1,9 @@
 // The permission viewer on the demo catalogue: search, lists, exports and opening editors.
+#include "AppWindows.h"
 #include "DM.h"
 #include "FileDialog.h"
 #include "TestSupport.h"
+#include "mainFrm.h"
 #include "rules/SubjectPickers.h"
 #include "viewer/ViewRole.h"
 
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTableView>
 #include <QTreeWidget>
@@ -78,6 +81,8 @@ private slots:
     void searchExportAndOpen();
     void nothingToExport();
     void hiddenGroupsUnderShownOnes();
+    void treePanelHotSpot();
+    void openedFromTheMainWindow();
 
 private:
     test::ProgramDir *m_dir = nullptr;
@@ -231,6 +236,50 @@ void TestViewRole::hiddenGroupsUnderShownOnes()
     v.findChild<QComboBox *>(QStringLiteral("cbbType"))->setCurrentText(QStringLiteral("只有隐藏"));
     // 收文登记 is hidden but its parent is shown, so the filter never reaches it.
     QCOMPARE(treeTitles(v.tree()), (QStringList{"旧版归档", "历史报表"}));
+}
+
+void TestViewRole::treePanelHotSpot()
+{
+    TfmViewRole v(m_dm, m_editors);
+    v.show();
+    // Wider than the window's minimum, as on a real screen.
+    v.resize(1196, 679);
+    const int before = v.width();
+    auto *panel = v.findChild<QWidget *>(QStringLiteral("RzSizePanel1"));
+    const int panelWidth = panel->width();
+    QVERIFY(panelWidth > 0);
+    // Collapsing narrows the window by the panel's width; opening widens it again.
+    v.RzSizePanel1HotSpotClick();
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(v.width(), before - panelWidth);
+    v.RzSizePanel1HotSpotClick();
+    QCOMPARE(v.width(), before);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->width(), panelWidth);
+}
+
+void TestViewRole::openedFromTheMainWindow()
+{
+    test::ProgramDir dir;
+    QVERIFY(test::startLoggedIn(dir, QString(), true));
+    TfmViewRole *viewer = appWindows().fmViewRole;
+    QVERIFY(viewer);
+    auto driver = test::runModal([viewer](QWidget *w) {
+        QCOMPARE(w, viewer);
+        QVERIFY(viewer->pickers()->cmbDept()->count() > 0);
+        viewer->tree()->setCurrentItem(treeItem(viewer->tree(), QStringLiteral("费用报销")));
+        viewer->TreeView1Click();
+        viewer->moduleList()->setCurrentIndex(viewer->moduleList()->model()->index(1, 0));
+        viewer->DBAdvGrid1DblClick();
+    });
+    appWindows().mainFrm->ViewRoleClick();
+    QVERIFY(driver->ran);
+    QVERIFY(!viewer->isVisible());
+    // The report's own editor, opened inside the main window.
+    const auto windows = appWindows().mainFrm->mdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(qobject_cast<ModuleEditor *>(windows.first()->widget()));
+    destroyAppWindows();
 }
 
 QTEST_MAIN(TestViewRole)

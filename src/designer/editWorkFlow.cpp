@@ -419,26 +419,8 @@ void TeditWorkFlowFrm::btnSaveAsClick()
 
 void TeditWorkFlowFrm::btnCloseClick()
 {
-    if (askYesNo(this, QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?")))
+    if (askToClose())
         closeWithoutAsking();
-}
-
-void TeditWorkFlowFrm::closeWithoutAsking()
-{
-    m_asked = true;
-    closeEditor();
-}
-
-void TeditWorkFlowFrm::closeEvent(QCloseEvent *event)
-{
-    // The frame's own close button asks too: closing loses what was not saved.
-    if (!m_asked && m_model &&
-        !askYesNo(this, QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?"))) {
-        event->ignore();
-        return;
-    }
-    m_asked = true;
-    event->accept();
 }
 
 } // namespace quorel

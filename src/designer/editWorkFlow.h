@@ -75,7 +75,7 @@ public slots:
     void inspectorButtonClick(const QString &row);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool asksBeforeClosing() const override { return m_model != nullptr; }
 
 private:
     void selectField(TWorkFlowControl *field);
@@ -83,7 +83,6 @@ private:
     void dropOnSurface(const QMimeData *data, const QPoint &pos);
     bool interlock(const QString &row);
     void rememberShown();
-    void closeWithoutAsking();
 
     DesignerServices m_services;
     std::unique_ptr<TWorkFlowModule> m_model;
@@ -99,7 +98,6 @@ private:
     // The Data page's check rows as they were before the user's latest change.
     QString m_shownCanNull;
     QString m_shownHidden;
-    bool m_asked = false;
 };
 
 // The palette's mime type for a field kind being dragged.

@@ -1,9 +1,33 @@
 #include "ModuleEditors.h"
 
+#include "MessageBox.h"
+
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace quorel {
+
+bool ModuleEditor::askToClose()
+{
+    return askYesNo(this, QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?"));
+}
+
+void ModuleEditor::closeWithoutAsking()
+{
+    m_closing = true;
+    closeEditor();
+}
+
+void ModuleEditor::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && asksBeforeClosing() && !askToClose()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    event->accept();
+}
 
 void ModuleEditor::closeEditor()
 {

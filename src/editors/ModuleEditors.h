@@ -25,6 +25,19 @@ public:
     // Closes the editor with its frame inside the main window (the editor's own close question
     // still applies).
     void closeEditor();
+
+protected:
+    // Editors whose unsaved work closing would lose ask before closing, by their "关闭" and by
+    // the frame's close button alike.
+    virtual bool asksBeforeClosing() const { return false; }
+    // The question "关闭" asks; true on Yes.
+    bool askToClose();
+    // Closes without the question: Esc, or after the question was answered.
+    void closeWithoutAsking();
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_closing = false;
 };
 
 using EditorFactory = std::function<ModuleEditor *(TDMFrm *dm)>;

@@ -376,26 +376,8 @@ void TeditReportModuleFrm::saveButtonClick()
 
 void TeditReportModuleFrm::closeButtonClick()
 {
-    if (askYesNo(this, QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?")))
+    if (askToClose())
         closeWithoutAsking();
-}
-
-void TeditReportModuleFrm::closeWithoutAsking()
-{
-    m_asked = true;
-    closeEditor();
-}
-
-void TeditReportModuleFrm::closeEvent(QCloseEvent *event)
-{
-    // The frame's own close button asks as the toolbar's does: closing loses what was not saved.
-    if (!m_asked && m_loaded &&
-        !askYesNo(this, QStringLiteral("确定"), QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?"))) {
-        event->ignore();
-        return;
-    }
-    m_asked = true;
-    event->accept();
 }
 
 } // namespace quorel

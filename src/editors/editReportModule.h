@@ -58,12 +58,11 @@ public slots:
     void closeButtonClick();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool asksBeforeClosing() const override { return m_loaded; }
 
 private:
     bool checkEditors();
     bool writeColumn(QDomElement column);
-    void closeWithoutAsking();
 
     TDMFrm *m_dm;
     RuleEditors *m_rules;
@@ -71,7 +70,6 @@ private:
     EditedModule m_module;
     QDomElement m_data;
     bool m_loaded = false;
-    bool m_asked = false;
     bool m_showing = false;
     QString m_extraFace;
 

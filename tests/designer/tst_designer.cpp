@@ -80,12 +80,7 @@ void TestDesigner::cleanup()
 
 TeditWorkFlowFrm *TestDesigner::openFromSearch(const QString &name)
 {
-    TopenModuleFrm *search = appWindows().openModuleFrm;
-    search->edtEname()->setText(name);
-    search->btnFindClick();
-    search->openSelectModule();
-    QMdiSubWindow *sub = appWindows().mainFrm->mdiArea()->subWindowList().value(0);
-    return sub ? qobject_cast<TeditWorkFlowFrm *>(sub->widget()) : nullptr;
+    return test::openFromSearch<TeditWorkFlowFrm>(name);
 }
 
 void TestDesigner::aUsersPath()

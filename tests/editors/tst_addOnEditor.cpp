@@ -78,25 +78,12 @@ void TestAddOnEditor::createAddOn(const QString &name, const QString &configurat
 // The stored document's root as compact text, whatever declaration the writer put before it.
 QString TestAddOnEditor::stored(const QString &name)
 {
-    const QStringList texts = test::queryRows(
-        appWindows().DMFrm, QStringLiteral("select Configuration from system_Modules where name='%1'").arg(name));
-    QDomDocument doc;
-    if (texts.size() != 1 || !doc.setContent(texts.first()))
-        return QStringLiteral("unreadable: ") + texts.join(u'|');
-    QString text;
-    QTextStream out(&text);
-    doc.documentElement().save(out, -1);
-    return text;
+    return test::storedRoot(name);
 }
 
 TeditAddOnModuleFrm *TestAddOnEditor::openFromSearch(const QString &name)
 {
-    TopenModuleFrm *search = appWindows().openModuleFrm;
-    search->edtEname()->setText(name);
-    search->btnFindClick();
-    search->openSelectModule();
-    QMdiSubWindow *sub = appWindows().mainFrm->mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<TeditAddOnModuleFrm *>(sub->widget()) : nullptr;
+    return test::openFromSearch<TeditAddOnModuleFrm>(name);
 }
 
 void TestAddOnEditor::documents_data()

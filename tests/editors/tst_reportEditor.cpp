@@ -100,15 +100,7 @@ void TestReportEditor::createReport(const QString &name, const QString &configur
 // The stored document's root as compact text, whatever declaration the writer put before it.
 QString TestReportEditor::stored(const QString &name)
 {
-    const QStringList texts = test::queryRows(
-        appWindows().DMFrm, QStringLiteral("select Configuration from system_Modules where name='%1'").arg(name));
-    QDomDocument doc;
-    if (texts.size() != 1 || !doc.setContent(texts.first()))
-        return QStringLiteral("unreadable: ") + texts.join(u'|');
-    QString text;
-    QTextStream out(&text);
-    doc.documentElement().save(out, -1);
-    return text;
+    return test::storedRoot(name);
 }
 
 TeditReportModuleFrm *TestReportEditor::open(const QString &name)
@@ -118,12 +110,7 @@ TeditReportModuleFrm *TestReportEditor::open(const QString &name)
 
 TeditReportModuleFrm *TestReportEditor::openFromSearch(const QString &name)
 {
-    TopenModuleFrm *search = appWindows().openModuleFrm;
-    search->edtEname()->setText(name);
-    search->btnFindClick();
-    search->openSelectModule();
-    QMdiSubWindow *sub = appWindows().mainFrm->mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<TeditReportModuleFrm *>(sub->widget()) : nullptr;
+    return test::openFromSearch<TeditReportModuleFrm>(name);
 }
 
 QStringList TestReportEditor::gridRows(TeditReportModuleFrm *w)

@@ -2,12 +2,18 @@
 
 #include "AppWindows.h"
 #include "DM.h"
+#include "catalogue/openModule.h"
 #include "mainFrm.h"
 #include "selServer.h"
 
 #include <QApplication>
+#include <QDomDocument>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
@@ -155,6 +161,29 @@ bool startLoggedIn(const ProgramDir &dir, const QString &moreConfig, bool demo)
     createAppWindows();
     appWindows().selServerFrm->connectServer();
     return appWindows().DMFrm->connected() && appWindows().mainFrm->isVisible();
+}
+
+ModuleEditor *openFromSearch(const QString &name)
+{
+    TopenModuleFrm *search = appWindows().openModuleFrm;
+    search->edtEname()->setText(name);
+    search->btnFindClick();
+    search->openSelectModule();
+    QMdiSubWindow *sub = appWindows().mainFrm->mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<ModuleEditor *>(sub->widget()) : nullptr;
+}
+
+QString storedRoot(const QString &moduleName)
+{
+    const QStringList texts = queryRows(
+        appWindows().DMFrm, QStringLiteral("select Configuration from system_Modules where name='%1'").arg(moduleName));
+    QDomDocument doc;
+    if (texts.size() != 1 || !doc.setContent(texts.first()))
+        return QStringLiteral("unreadable: ") + texts.join(u'|');
+    QString text;
+    QTextStream out(&text);
+    doc.documentElement().save(out, -1);
+    return text;
 }
 
 } // namespace test

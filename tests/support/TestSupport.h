@@ -89,6 +89,17 @@ private:
 // login failed.
 bool startLoggedIn(const ProgramDir &dir, const QString &moreConfig = QString(), bool demo = false);
 
+// Opens a module as the user does: found by its name in the module search, then "打开". Returns the
+// editor of the active child window of the main window, or null.
+quorel::ModuleEditor *openFromSearch(const QString &name);
+template<class Editor> Editor *openFromSearch(const QString &name)
+{
+    return qobject_cast<Editor *>(openFromSearch(name));
+}
+
+// A module's stored document, its root written compactly whatever declaration stood before it.
+QString storedRoot(const QString &moduleName);
+
 // Runs the application's event loop around `action` the way the program runs it, and returns the
 // exit code once something ends the loop; -1 when nothing had ended it after `limitMs`.
 int runUntilEnded(std::function<void()> action, int limitMs = 5000);

@@ -66,13 +66,7 @@ void TestAddOnEditor::cleanup()
 
 void TestAddOnEditor::createAddOn(const QString &name, const QString &configuration)
 {
-    NewModule m;
-    m.name = name;
-    m.title = QStringLiteral("考勤查询");
-    m.moduleType = AddOnModule;
-    m.groupId = QStringLiteral("1");
-    m.configuration = configuration;
-    QCOMPARE(createModule(appWindows().DMFrm, m), ModuleChangeResult::Done);
+    QVERIFY(test::createModuleRow(name, QStringLiteral("考勤查询"), AddOnModule, configuration));
 }
 
 // The stored document's root as compact text, whatever declaration the writer put before it.

@@ -109,13 +109,7 @@ void TestChartEditor::cleanup()
 
 void TestChartEditor::makeModule(const QString &name, const QString &configuration)
 {
-    NewModule m;
-    m.name = name;
-    m.title = QStringLiteral("销售图表");
-    m.moduleType = ChartModule;
-    m.groupId = QStringLiteral("1");
-    m.configuration = configuration;
-    QCOMPARE(createModule(appWindows().DMFrm, m), ModuleChangeResult::Done);
+    QVERIFY(test::createModuleRow(name, QStringLiteral("销售图表"), ChartModule, configuration));
 }
 
 void TestChartEditor::opening_data()

@@ -88,13 +88,7 @@ void TestReportEditor::cleanup()
 
 void TestReportEditor::createReport(const QString &name, const QString &configuration)
 {
-    NewModule m;
-    m.name = name;
-    m.title = QStringLiteral("销售报表");
-    m.moduleType = ReportModule;
-    m.groupId = QStringLiteral("1");
-    m.configuration = configuration;
-    QCOMPARE(createModule(appWindows().DMFrm, m), ModuleChangeResult::Done);
+    QVERIFY(test::createModuleRow(name, QStringLiteral("销售报表"), ReportModule, configuration));
 }
 
 // The stored document's root as compact text, whatever declaration the writer put before it.

@@ -3,6 +3,7 @@
 #include "AppWindows.h"
 #include "DM.h"
 #include "catalogue/openModule.h"
+#include "catalogueOps.h"
 #include "mainFrm.h"
 #include "selServer.h"
 
@@ -184,6 +185,17 @@ QString storedRoot(const QString &moduleName)
     QTextStream out(&text);
     doc.documentElement().save(out, -1);
     return text;
+}
+
+bool createModuleRow(const QString &name, const QString &title, int moduleType, const QString &configuration)
+{
+    NewModule m;
+    m.name = name;
+    m.title = title;
+    m.moduleType = moduleType;
+    m.groupId = QStringLiteral("1");
+    m.configuration = configuration;
+    return createModule(appWindows().DMFrm, m) == ModuleChangeResult::Done;
 }
 
 } // namespace test

@@ -97,6 +97,10 @@ template<class Editor> Editor *openFromSearch(const QString &name)
     return qobject_cast<Editor *>(openFromSearch(name));
 }
 
+// A catalogue row for a module of that type in group 1; an empty configuration gives the type's
+// initial document. False when it was not created.
+bool createModuleRow(const QString &name, const QString &title, int moduleType, const QString &configuration);
+
 // A module's stored document, its root written compactly whatever declaration stood before it.
 QString storedRoot(const QString &moduleName);
 

@@ -67,27 +67,16 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
 {
     setObjectName(QStringLiteral("editWorkFlowFrm"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *tools = new QToolBar(this);
-    tools->setObjectName(QStringLiteral("ToolBar1"));
+    QToolBar *tools = addToolBar(layout);
     tools->setFixedHeight(25);
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto action = [&](const char *name, const char *caption, QStyle::StandardPixmap icon,
-                      void (TeditWorkFlowFrm::*slot)()) {
-        QAction *a = tools->addAction(style()->standardIcon(icon), QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+                      void (TeditWorkFlowFrm::*slot)()) { return addTool(tools, name, caption, icon, slot); };
     action("btnSave", "保存", QStyle::SP_DialogSaveButton, &TeditWorkFlowFrm::btnSaveClick);
     action("btnSaveAs", "另存为", QStyle::SP_FileIcon, &TeditWorkFlowFrm::btnSaveAsClick);
     action("btnClose", "关闭", QStyle::SP_DialogCloseButton, &TeditWorkFlowFrm::btnCloseClick);
     tools->addSeparator();
     m_delete = action("btnDelete", "删除所选组件", QStyle::SP_TrashIcon, &TeditWorkFlowFrm::btnDeleteClick);
     m_delete->setEnabled(false);
-    layout->addWidget(tools);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     m_palette->setObjectName(QStringLiteral("NavBar1"));

@@ -2,11 +2,32 @@
 
 #include "MessageBox.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace quorel {
+
+QToolBar *ModuleEditor::addToolBar(QVBoxLayout *layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(tools);
+    return tools;
+}
+
+QAction *ModuleEditor::toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon)
+{
+    QAction *a = tools->addAction(style()->standardIcon(icon), QString::fromUtf8(caption));
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
 
 bool ModuleEditor::askToClose()
 {

@@ -3,11 +3,15 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 #include <functional>
 
+class QAction;
 class QMdiArea;
+class QToolBar;
+class QVBoxLayout;
 
 namespace quorel {
 
@@ -27,6 +31,17 @@ public:
     void closeEditor();
 
 protected:
+    // The editor's frame: a vertical layout without margins with the tool bar "ToolBar1" on top.
+    QToolBar *addToolBar(QVBoxLayout *layout);
+    // A tool button named for tests and scripts that runs `slot`.
+    template<class Editor>
+    QAction *addTool(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon,
+                     void (Editor::*slot)())
+    {
+        QAction *a = toolAction(tools, name, caption, icon);
+        connect(a, &QAction::triggered, static_cast<Editor *>(this), slot);
+        return a;
+    }
     // Editors whose unsaved work closing would lose ask before closing, by their "关闭" and by
     // the frame's close button alike.
     virtual bool asksBeforeClosing() const { return false; }
@@ -37,6 +52,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QAction *toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon);
+
     bool m_closing = false;
 };
 

@@ -26,18 +26,9 @@ TeditAddOnModuleFrm::TeditAddOnModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
 {
     setObjectName(QStringLiteral("editAddOnModuleFrm"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *tools = new QToolBar(this);
-    tools->setObjectName(QStringLiteral("ToolBar1"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QToolBar *tools = addToolBar(layout);
     const auto action = [&](const char *name, const char *caption, QStyle::StandardPixmap icon,
-                            void (TeditAddOnModuleFrm::*slot)()) {
-        QAction *a = tools->addAction(style()->standardIcon(icon), QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
+                            void (TeditAddOnModuleFrm::*slot)()) { addTool(tools, name, caption, icon, slot); };
     action("saveButton", "保存", QStyle::SP_DialogSaveButton, &TeditAddOnModuleFrm::saveButtonClick);
     tools->addSeparator();
     action("bsSkinSpeedButton3", "提醒", QStyle::SP_MessageBoxInformation,
@@ -47,7 +38,6 @@ TeditAddOnModuleFrm::TeditAddOnModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
     action("bsSkinSpeedButton1", "审批", QStyle::SP_DialogApplyButton, &TeditAddOnModuleFrm::bsSkinSpeedButton1Click);
     tools->addSeparator();
     action("closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditAddOnModuleFrm::closeButtonClick);
-    layout->addWidget(tools);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("bsSkinPanel1"));

@@ -76,20 +76,10 @@ TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
 {
     setObjectName(QStringLiteral("editChartModuleFrm"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *tools = new QToolBar(this);
-    tools->setObjectName(QStringLiteral("ToolBar1"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *save = tools->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
-    save->setObjectName(QStringLiteral("saveButton"));
-    connect(save, &QAction::triggered, this, &TeditChartModuleFrm::saveButtonClick);
+    QToolBar *tools = addToolBar(layout);
+    addTool(tools, "saveButton", "保存", QStyle::SP_DialogSaveButton, &TeditChartModuleFrm::saveButtonClick);
     tools->addSeparator();
-    QAction *close = tools->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QAction::triggered, this, &TeditChartModuleFrm::closeButtonClick);
-    layout->addWidget(tools);
+    addTool(tools, "closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditChartModuleFrm::closeButtonClick);
 
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);

@@ -62,22 +62,12 @@ TeditReportModuleFrm::TeditReportModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidg
 {
     setObjectName(QStringLiteral("editReportModuleFrm"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *tools = new QToolBar(this);
-    tools->setObjectName(QStringLiteral("ToolBar1"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QToolBar *tools = addToolBar(layout);
     tools->addSeparator();
-    QAction *save = tools->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
-    save->setObjectName(QStringLiteral("saveButton"));
-    connect(save, &QAction::triggered, this, &TeditReportModuleFrm::saveButtonClick);
+    addTool(tools, "saveButton", "保存", QStyle::SP_DialogSaveButton, &TeditReportModuleFrm::saveButtonClick);
     tools->addSeparator();
-    QAction *close = tools->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QAction::triggered, this, &TeditReportModuleFrm::closeButtonClick);
+    addTool(tools, "closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditReportModuleFrm::closeButtonClick);
     tools->addSeparator();
-    layout->addWidget(tools);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(2, 2, 2, 2);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cstdint>
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QList<QPair<QString, QString>> names{{QStringLiteral("DB"), QStringLiteral("Host")},
                                          {QStringLiteral("Skin"), QStringLiteral("Skin")}};
     QString section;
-    for (const QString &raw : QString::fromLatin1(bytes).split(u'\n')) {
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &raw : QString::fromLatin1(bytes).split(lineEnd)) {
         const QString line = raw.trimmed();
         if (line.startsWith(u'[') && line.contains(u']'))
             section = line.mid(1, line.indexOf(u']') - 1).trimmed();
@@ -70,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             target = n;
             break;
         }
-    const QString value = QStringLiteral("written value 1");
+    // A Chinese value too: its bytes must not change how any other line reads.
+    const QString value = size % 2 ? QStringLiteral("written value 1") : QStringLiteral("服务器一");
     if (!ini.writeString(target.first, target.second, value))
         return 0;
     if (ini.readString(target.first, target.second) != value)

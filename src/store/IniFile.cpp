@@ -8,9 +8,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace quorel {
 
 namespace {
+
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool isSectionLine(const QString &trimmed, QString *name)
 {
@@ -55,30 +59,34 @@ IniFile::Content IniFile::read() const
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return c;
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    // Decoding is lazy: the error is known once the text is made.
-    const QString asUtf8 = utf8.decode(bytes);
-    c.gbk = utf8.hasError();
-    // LF never occurs inside a GBK or UTF-8 character, so lines can be cut on bytes.
-    QList<QByteArray> pieces = bytes.split('\n');
-    if (pieces.last().isEmpty())
-        pieces.removeLast();
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        QByteArray line = pieces.at(i);
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith(kUtf8Bom)) {
+        c.bom = kUtf8Bom;
+        bytes.remove(0, c.bom.size());
+    }
+    // CR and LF never occur inside a GBK or UTF-8 character, so lines can be cut on bytes.
+    bool anyGbk = false;
+    bool anyNonAscii = false;
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype stop = start;
+        while (stop < n && bytes.at(stop) != '\r' && bytes.at(stop) != '\n')
+            ++stop;
         QByteArray end;
-        if (i + 1 < pieces.size() || bytes.endsWith('\n')) {
-            end = "\n";
-            if (line.endsWith('\r')) {
-                line.chop(1);
-                end = "\r\n";
-            }
-        }
-        // The UTF-8 decoder drops a byte-order mark at the start of the file.
-        c.lines << (c.gbk ? fromGbk(line) : QString(QStringDecoder(QStringDecoder::Utf8).decode(line)));
+        if (stop < n)
+            end = bytes.at(stop) == '\r' && stop + 1 < n && bytes.at(stop + 1) == '\n' ? QByteArray("\r\n")
+                                                                                       : bytes.mid(stop, 1);
+        const QByteArray line = bytes.mid(start, stop - start);
+        bool gbk = false;
+        c.lines << decodeLineUtf8OrGbk(line, &gbk);
         c.raw << line;
         c.ends << end;
+        anyGbk = anyGbk || gbk;
+        anyNonAscii = anyNonAscii || std::any_of(line.begin(), line.end(), [](char b) { return b & 0x80; });
+        start = stop + end.size();
     }
+    c.utf8 = !anyGbk && (anyNonAscii || !c.bom.isEmpty());
     return c;
 }
 
@@ -111,14 +119,24 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     v.remove(lineBreaks);
     const QString entry = key + u'=' + v;
 
+    // A line is written in the file's encoding, or in the other one where those bytes would read
+    // back as another text; a text GBK cannot hold is refused outside a UTF-8 file.
     auto encode = [&c](const QString &text, QByteArray *out) {
-        if (!c.gbk) {
-            *out = text.toUtf8();
-            return true;
-        }
         QStringEncoder gbk("GBK");
-        *out = gbk.encode(text);
-        return !gbk.hasError() && fromGbk(*out) == text;
+        const QByteArray asGbk = gbk.encode(text);
+        const bool gbkHolds = !gbk.hasError() && fromGbk(asGbk) == text;
+        QList<QByteArray> tries;
+        if (c.utf8)
+            tries << text.toUtf8();
+        if (gbkHolds)
+            tries << asGbk << text.toUtf8();
+        for (const QByteArray &bytes : std::as_const(tries)) {
+            if (decodeLineUtf8OrGbk(bytes) == text) {
+                *out = bytes;
+                return true;
+            }
+        }
+        return false;
     };
     QByteArray entryBytes;
     if (!encode(entry, &entryBytes))
@@ -175,7 +193,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         c.ends << eol << eol;
     }
 
-    QByteArray out;
+    QByteArray out = c.bom;
     for (qsizetype i = 0; i < c.raw.size(); ++i)
         out += c.raw.at(i) + c.ends.at(i);
     QSaveFile f(m_path);

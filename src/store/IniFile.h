@@ -11,9 +11,12 @@ namespace quorel {
 // match without regard to case, each write touches one key and keeps every other line, and a
 // missing file, section or key reads as the empty text.
 //
-// Files written by the Windows version are GBK: a file is read as UTF-8 when its bytes are valid
-// UTF-8 and as GBK otherwise, and a write keeps that encoding (a new file is UTF-8). Lines a
-// write does not touch keep their bytes and line endings.
+// Files written by the Windows version are GBK, and the rest of the system reads GBK. Each line
+// is read as UTF-8 when its bytes are valid UTF-8 and as GBK otherwise, so a file mixing the two
+// reads right and a line's text depends on its own bytes only; a UTF-8 byte-order mark is
+// skipped. A write keeps every other line's bytes and line ending; CR LF, LF and a lone CR each
+// end a line. Written lines are UTF-8 in a UTF-8 file (a byte-order mark, or non-ASCII text that
+// is all valid UTF-8) and GBK otherwise, a new file and an ASCII one included.
 //
 // A value is one line: line breaks (CR, LF) in a written value are removed, so no typed value
 // can add a key or a section. writeString refuses (returns false, the file unchanged) a section
@@ -30,9 +33,10 @@ public:
 private:
     struct Content
     {
-        bool gbk = false;
+        bool utf8 = false;      // where written lines are UTF-8
+        QByteArray bom;         // a UTF-8 byte-order mark the file starts with, written back
         QList<QByteArray> raw;  // each line's bytes, without its ending
-        QList<QByteArray> ends; // each line's ending: "\r\n", "\n", or empty for a last line without one
+        QList<QByteArray> ends; // each line's ending: "\r\n", "\n", "\r", or empty for a last line without one
         QStringList lines;      // each line decoded
     };
     Content read() const;

@@ -252,9 +252,40 @@ void TestStore::iniEncodings_data()
     QTest::newRow("utf-8 byte-order mark kept and skipped when reading")
         << QByteArray("\xEF\xBB\xBF[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=a\r\n") << "Host"
         << "乙" << true << QByteArray("\xEF\xBB\xBF[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=乙\r\n") << "生产库";
-    QTest::newRow("no file: a new file in utf-8 with CRLF")
-        << QByteArray() << "Host"
-        << "服务器" << true << QByteArray("[DB]\r\nHost=服务器\r\n") << "";
+    // The rest of the system reads GBK: a file that says nothing about its encoding gets GBK.
+    QTest::newRow("no file: a new file in gbk with CRLF") << QByteArray() << "Host"
+                                                          << "服务器" << true << gbk("[DB]\r\nHost=服务器\r\n") << "";
+    QTest::newRow("ascii file: a chinese value written in gbk")
+        << QByteArray("[danger]\r\nDBName=prod\r\n[DB]\r\nHost=a\r\n") << "UserName"
+        << "管理员" << true << QByteArray("[danger]\r\nDBName=prod\r\n[DB]\r\nHost=a\r\n") + gbk("UserName=管理员\r\n")
+        << "prod";
+    QTest::newRow("ascii file with a byte-order mark stays utf-8")
+        << QByteArray("\xEF\xBB\xBF[danger]\r\nDBName=prod\r\n") << "Host"
+        << "乙" << true << QByteArray("\xEF\xBB\xBF[danger]\r\nDBName=prod\r\n\r\n[DB]\r\nHost=乙\r\n") << "prod";
+    QTest::newRow("byte-order mark before a gbk file: the first section still reads")
+        << QByteArray("\xEF\xBB\xBF" + gbk("[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=甲\r\n")) << "Host"
+        << "乙" << true << QByteArray("\xEF\xBB\xBF" + gbk("[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=乙\r\n"))
+        << "生产库";
+    QTest::newRow("utf-8 value beside a gbk one reads right; new value in gbk")
+        << QByteArray("[danger]\r\nDBName=生产库\r\n[DB]\r\n" + gbk("Host=服务器\r\n")) << "UserName"
+        << "管理员" << true
+        << QByteArray("[danger]\r\nDBName=生产库\r\n[DB]\r\n" + gbk("Host=服务器\r\nUserName=管理员\r\n")) << "生产库";
+    QTest::newRow("gbk value beside a utf-8 one reads right; replacing the utf-8 one keeps the other")
+        << QByteArray(gbk("[danger]\r\nDBName=生产库\r\n") + "[DB]\r\nHost=服务器\r\n") << "Host"
+        << "新" << true << QByteArray(gbk("[danger]\r\nDBName=生产库\r\n") + gbk("[DB]\r\nHost=新\r\n")) << "生产库";
+    // D2 BB is "一" in GBK and a valid UTF-8 letter (U+04BB).
+    QTest::newRow("gbk that is also valid utf-8 reads as gbk, in an ascii file too")
+        << QByteArray("[danger]\r\nDBName=\xD2\xBB\r\n[DB]\r\nHost=a\r\n") << "Host"
+        << "一" << true << QByteArray("[danger]\r\nDBName=\xD2\xBB\r\n[DB]\r\nHost=\xD2\xBB\r\n") << "一";
+    QTest::newRow("a last line ending in a lone CR gains no second CR")
+        << gbk("[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=甲\r") << "User"
+        << "乙" << true << gbk("[danger]\r\nDBName=生产库\r\n[DB]\r\nHost=甲\rUser=乙\r\n") << "生产库";
+    QTest::newRow("lone CRs end lines and new lines follow them")
+        << QByteArray("[danger]\rDBName=prod\r[DB]\rHost=a\r") << "Host"
+        << "b" << true << QByteArray("[danger]\rDBName=prod\r[DB]\rHost=b\r") << "prod";
+    QTest::newRow("a key on a line after a lone CR is no part of the line before")
+        << QByteArray("[danger]\r\nDBName=prod\r[DB]\r\n") << "Host"
+        << "b" << true << QByteArray("[danger]\r\nDBName=prod\r[DB]\r\nHost=b\r\n") << "prod";
 }
 
 void TestStore::iniEncodings()

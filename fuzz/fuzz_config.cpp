@@ -1,5 +1,6 @@
 // A module configuration text, parsed for a type taken from the first byte, serialised, parsed
-// and serialised again: a serialised document loads again and serialises the same.
+// and serialised again: a loaded document passes the saving check, and a serialised one loads
+// again and serialises the same.
 #include "ConfigDocument.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ParsedDocument first = parseConfiguration(text, type);
     if (!first.ok())
         return 0;
+    // What loads can be saved, and what saves loads again.
+    if (!documentSavingProblem(first.doc).isEmpty())
+        std::abort();
     const QString once = serializeDocument(first.doc);
     const ParsedDocument second = parseConfiguration(once, type);
     if (!second.ok())

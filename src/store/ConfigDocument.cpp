@@ -58,6 +58,27 @@ void dropBlankTexts(QDomNode &parent)
     }
 }
 
+bool isNameStart(char32_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(char32_t c)
+{
+    return isNameStart(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+}
+
+// An instruction's target other than the declaration's: a name, and not "xml" in any case.
+bool isPiTarget(QStringView target)
+{
+    return isXmlName(target) && target.compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0;
+}
+
 // QDomDocument's own parser (Qt 6.4) drops text made only of blanks, which loses values such as
 // <v> </v>; the document is therefore built from a stream reader. Returns the error, or empty.
 QString buildDocument(const QString &text, QDomDocument &doc)
@@ -102,8 +123,9 @@ QString buildDocument(const QString &text, QDomDocument &doc)
             break;
         case QXmlStreamReader::ProcessingInstruction:
             // Inside the root an instruction means nothing to the program, and the DOM would
-            // write a line break after it that reads back as text, one more on every save.
-            if (hasElements.isEmpty())
+            // write a line break after it that reads back as text, one more on every save. The
+            // reader lets through targets that are no XML name, which would not load once saved.
+            if (hasElements.isEmpty() && isPiTarget(xml.processingInstructionTarget()))
                 parent.appendChild(doc.createProcessingInstruction(xml.processingInstructionTarget().toString(),
                                                                    xml.processingInstructionData().toString()));
             break;
@@ -119,9 +141,9 @@ QString buildDocument(const QString &text, QDomDocument &doc)
     return QString();
 }
 
-// Empty when the document can be written and read back: every name and text XML can hold, and
-// no deeper than a loaded document may be. Walks without recursion, whatever the depth.
-QString savingProblem(const QDomDocument &doc)
+// Empty when every name and text of the document is one XML can hold and it is no deeper than a
+// loaded document may be. Walks without recursion, whatever the depth.
+QString nodeProblem(const QDomDocument &doc)
 {
     const QString unsafe = QString::fromUtf8(kUnsafeTextMessage);
     QDomNode n = doc.firstChild();
@@ -130,15 +152,28 @@ QString savingProblem(const QDomDocument &doc)
         if (n.isElement()) {
             if (depth > kMaxDocumentDepth)
                 return depthError();
-            if (!isXmlSafeText(n.nodeName()))
+            if (!isXmlName(n.nodeName()))
                 return unsafe;
             const QDomNamedNodeMap attributes = n.attributes();
             for (int i = 0; i < attributes.count(); ++i) {
                 const QDomNode a = attributes.item(i);
-                if (!isXmlSafeText(a.nodeName()) || !isXmlSafeText(a.nodeValue()))
+                if (!isXmlName(a.nodeName()) || !isXmlSafeText(a.nodeValue()))
                     return unsafe;
             }
-        } else if (n.isCharacterData() || n.isProcessingInstruction()) {
+        } else if (n.isProcessingInstruction()) {
+            // Only the declaration, which stands first, is named xml.
+            const bool declaration = n == doc.firstChild() && n.nodeName() == QLatin1String("xml");
+            if ((!declaration && !isPiTarget(n.nodeName())) || !isXmlSafeText(n.nodeValue()) ||
+                n.nodeValue().contains(QLatin1String("?>")))
+                return unsafe;
+        } else if (n.isComment()) {
+            const QString data = n.nodeValue();
+            if (!isXmlSafeText(data) || data.contains(QLatin1String("--")) || data.endsWith(u'-'))
+                return unsafe;
+        } else if (n.isCDATASection()) {
+            if (!isXmlSafeText(n.nodeValue()) || n.nodeValue().contains(QLatin1String("]]>")))
+                return unsafe;
+        } else if (n.isCharacterData()) {
             if (!isXmlSafeText(n.nodeValue()))
                 return unsafe;
         }
@@ -154,6 +189,19 @@ QString savingProblem(const QDomDocument &doc)
         }
         n = n.nextSibling();
     }
+    return QString();
+}
+
+// Empty when the document can be written and read back. What the walk lets through is also read
+// back, so no form the reader refuses (now or in a later Qt) is ever stored.
+QString savingProblem(const QDomDocument &doc)
+{
+    const QString problem = nodeProblem(doc);
+    if (!problem.isEmpty())
+        return problem;
+    QDomDocument again;
+    if (!buildDocument(serializeDocument(doc), again).isEmpty())
+        return QString::fromUtf8(kUnsafeTextMessage);
     return QString();
 }
 
@@ -199,6 +247,19 @@ QString serializeDocument(const QDomDocument &doc)
     }
     s.flush();
     return out;
+}
+
+bool isXmlName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    bool first = true;
+    for (const char32_t c : name.toUcs4()) {
+        if (!(first ? isNameStart(c) : isNameChar(c)))
+            return false;
+        first = false;
+    }
+    return true;
 }
 
 bool isXmlSafeText(const QString &text)

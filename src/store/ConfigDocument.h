@@ -40,6 +40,8 @@ QString serializeDocument(const QDomDocument &doc);
 // kUnsafeTextMessage when it fails.
 bool isXmlSafeText(const QString &text);
 inline constexpr char kUnsafeTextMessage[] = "内容含有不能保存的字符";
+// Whether the text is an XML 1.0 name (elements, attributes, instruction targets).
+bool isXmlName(QStringView name);
 
 // The first child element of that name, appended empty as the last child when there is none.
 QDomElement findSection(QDomElement root, const QString &name);

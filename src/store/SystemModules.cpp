@@ -1,5 +1,6 @@
 #include "SystemModules.h"
 
+#include "ConfigDocument.h"
 #include "SqlComponent.h"
 
 #include <QVarLengthArray>
@@ -39,29 +40,6 @@ QString *entryField(PermissionEntry &e, QStringView name)
     if (name == QLatin1String("modifyType"))
         return &e.modifyType;
     return nullptr;
-}
-
-PermissionEntry readEntry(QXmlStreamReader &xml)
-{
-    PermissionEntry e;
-    // The first child of each name counts, as a DOM lookup by name would.
-    unsigned seen = 0;
-    static const char *const order[] = {"roleName",  "roleType", "canAdd",    "canView",
-                                        "canModify", "viewType", "modifyType"};
-    while (xml.readNextStartElement()) {
-        QString *field = entryField(e, xml.name());
-        unsigned bit = 0;
-        for (unsigned i = 0; i < 7; ++i)
-            if (xml.name() == QLatin1String(order[i]))
-                bit = 1u << i;
-        if (field && !(seen & bit)) {
-            seen |= bit;
-            *field = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
-    return e;
 }
 
 // A scanner for the plain documents the editors write: elements without attributes, text
@@ -138,6 +116,8 @@ public:
             const qsizetype depth = open.size() + 1;
             if (field) // a rights field holding elements: the reader's text rules apply
                 return false;
+            if (depth > kMaxDocumentDepth)
+                return false;
             if (depth == 1) {
                 root = name.toString();
             } else if (depth == 2 && !hasSection && name == u"Authentication") {
@@ -166,7 +146,6 @@ public:
         return rootDone && open.isEmpty();
     }
 
-private:
     static int fieldBit(QStringView name)
     {
         static const char16_t *const names[] = {u"roleName",  u"roleType", u"canAdd",    u"canView",
@@ -177,6 +156,7 @@ private:
         return -1;
     }
 
+private:
     void skipBlanks()
     {
         while (m_i < m_s.size() && (m_s[m_i] == u' ' || m_s[m_i] == u'\t' || m_s[m_i] == u'\n'))
@@ -234,23 +214,59 @@ TSystemModules::TSystemModules(const QString &text)
     m_root.clear();
     m_hasSection = false;
     m_entries.clear();
+    // One pass over the tokens, so that the depth is known: a document the editors refuse as
+    // too deep is no more readable here.
     QXmlStreamReader xml(text);
-    if (xml.readNextStartElement()) {
-        m_root = xml.name().toString();
-        while (xml.readNextStartElement()) {
-            if (!m_hasSection && xml.name() == QLatin1String("Authentication")) {
-                m_hasSection = true;
-                while (xml.readNextStartElement())
-                    m_entries.append(readEntry(xml));
-            } else {
-                xml.skipCurrentElement();
+    int depth = 0;
+    bool inSection = false;
+    PermissionEntry entry;
+    unsigned seen = 0;
+    QString *field = nullptr;
+    bool tooDeep = false;
+    while (!xml.atEnd() && !tooDeep) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > kMaxDocumentDepth) {
+                tooDeep = true;
+                break;
             }
+            if (depth == 1) {
+                m_root = xml.name().toString();
+            } else if (depth == 2 && !m_hasSection && xml.name() == QLatin1String("Authentication")) {
+                m_hasSection = inSection = true;
+            } else if (depth == 3 && inSection) {
+                entry = PermissionEntry();
+                seen = 0;
+            } else if (depth == 4 && inSection) {
+                // The first child of each name counts, as a DOM lookup by name would.
+                const int bit = PlainScan::fieldBit(xml.name());
+                if (bit >= 0 && !(seen & (1u << bit))) {
+                    seen |= 1u << bit;
+                    field = entryField(entry, xml.name());
+                }
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (depth == 4)
+                field = nullptr;
+            else if (depth == 3 && inSection)
+                m_entries.append(std::exchange(entry, PermissionEntry()));
+            else if (depth == 2)
+                inSection = false;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            // A field's text includes the text of elements inside it.
+            if (field)
+                field->append(xml.text());
+            break;
+        default:
+            break;
         }
     }
-    // Read to the end so that a fault after the section still marks the document unreadable.
-    while (!xml.atEnd())
-        xml.readNext();
-    m_readable = !xml.hasError();
+    m_readable = !tooDeep && !xml.hasError();
     if (!m_readable) {
         m_hasSection = false;
         m_entries.clear();

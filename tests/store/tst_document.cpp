@@ -27,6 +27,8 @@ private slots:
     void unsafeTextsNeverWritten();
     void saveRefusesWhatCannotLoad_data();
     void saveRefusesWhatCannotLoad();
+    void whatLoadsSavesAndLoadsAgain_data();
+    void whatLoadsSavesAndLoadsAgain();
 };
 
 namespace {
@@ -304,6 +306,10 @@ void TestDocument::saveRefusesWhatCannotLoad_data()
     QTest::newRow("control character put into a text node") << "control" << QString::fromUtf8(kUnsafeTextMessage);
     QTest::newRow("lone surrogate in an attribute") << "attribute" << QString::fromUtf8(kUnsafeTextMessage);
     QTest::newRow("257 levels built in memory") << "deep" << QStringLiteral("配置信息嵌套超过256层");
+    QTest::newRow("instruction target with a backquote") << "target" << QString::fromUtf8(kUnsafeTextMessage);
+    QTest::newRow("instruction named xml after the declaration") << "xml" << QString::fromUtf8(kUnsafeTextMessage);
+    QTest::newRow("comment holding a double hyphen") << "comment" << QString::fromUtf8(kUnsafeTextMessage);
+    QTest::newRow("element name with a blank") << "element" << QString::fromUtf8(kUnsafeTextMessage);
 }
 
 void TestDocument::saveRefusesWhatCannotLoad()
@@ -325,6 +331,14 @@ void TestDocument::saveRefusesWhatCannotLoad()
         v.appendChild(m.doc.createTextNode(QStringLiteral("a") + QChar(0x01)));
     } else if (problem == QLatin1String("attribute")) {
         v.setAttribute(QStringLiteral("x"), QString(QChar(0xD800)));
+    } else if (problem == QLatin1String("target")) {
+        m.doc.insertBefore(m.doc.createProcessingInstruction(QStringLiteral("a`b"), QString()), m.root);
+    } else if (problem == QLatin1String("xml")) {
+        m.doc.insertBefore(m.doc.createProcessingInstruction(QStringLiteral("XML"), QStringLiteral("v=\"1\"")), m.root);
+    } else if (problem == QLatin1String("comment")) {
+        v.appendChild(m.doc.createComment(QStringLiteral("a--b")));
+    } else if (problem == QLatin1String("element")) {
+        v.appendChild(m.doc.createElement(QStringLiteral("a b")));
     } else {
         QDomElement e = v;
         for (int level = 3; level <= 257; ++level)
@@ -334,6 +348,45 @@ void TestDocument::saveRefusesWhatCannotLoad()
     QVERIFY(!saveModuleConfiguration(&dm, m, &why));
     QCOMPARE(why, error);
     QCOMPARE(test::queryRows(&dm, QStringLiteral("select Configuration from system_Modules")), QStringList{stored});
+}
+
+void TestDocument::whatLoadsSavesAndLoadsAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("saved"); // after the declaration; empty: not compared
+
+    const QString root = QStringLiteral("<ReportModule><v>1</v></ReportModule>");
+    QTest::newRow("instruction target with a backquote is dropped") << "<?a`b?>" + root << true << root;
+    QTest::newRow("instruction target with a backquote and data is refused")
+        << "<?a`b c?>" + root << false << QString();
+    QTest::newRow("instruction target with a control character is dropped")
+        << QStringLiteral("<?a") + QChar(0x01) + QStringLiteral("b?>") + root << true << root;
+    QTest::newRow("instruction target starting with a digit is refused") << "<?1a?>" + root << false << QString();
+    QTest::newRow("instruction after the root with a bad target is dropped") << root + "<?a`b?>" << true << root;
+    QTest::newRow("instruction with a name target is kept") << "<?pi data?>" + root << true << "<?pi data?>\n" + root;
+    QTest::newRow("instruction with a Chinese target is kept")
+        << QStringLiteral("<?处理 x?>") + root << true << QStringLiteral("<?处理 x?>\n") + root;
+    QTest::newRow("comment before the root is kept") << "<!--c-->" + root << true << "<!--c-->\n" + root;
+}
+
+// The rule for every document: a text that loads is saved into one that loads again, the same.
+void TestDocument::whatLoadsSavesAndLoadsAgain()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, loads);
+    QFETCH(QString, saved);
+    const ParsedDocument p = parseConfiguration(text, 2);
+    QCOMPARE(p.ok(), loads);
+    if (!p.ok())
+        return;
+    QCOMPARE(documentSavingProblem(p.doc), QString());
+    const QString once = serializeDocument(p.doc);
+    if (!saved.isEmpty())
+        QCOMPARE(once, declaration() + saved);
+    const ParsedDocument again = parseConfiguration(once, 2);
+    QVERIFY2(again.ok(), qPrintable(again.error));
+    QCOMPARE(serializeDocument(again.doc), once);
 }
 
 QTEST_MAIN(TestDocument)

@@ -1,5 +1,6 @@
 // The permission viewer's computation: evaluation of a subject, the code tables and the title
 // search over a catalogue.
+#include "ConfigDocument.h"
 #include "DM.h"
 #include "SqlComponent.h"
 #include "StoreSupport.h"
@@ -167,6 +168,25 @@ void TestPermissions::evaluate_data()
         << "true|true|true|1|1" << true;
     QTest::newRow("empty text is unreadable") << "1" << QString() << "2"
                                               << "A" << kNull << false;
+
+    // The editors' depth limit: a document they refuse is unreadable here too, on both readers.
+    auto deep = [&](int depth, const QString &attribute) {
+        return QStringLiteral("<WorkFlowModule><Authentication>%1</Authentication><Data%2>")
+                   .arg(entry("A", "2", "true", "true", "true", "1", "1"), attribute) +
+               QStringLiteral("<a>").repeated(depth - 2) + QStringLiteral("</a>").repeated(depth - 2) +
+               QStringLiteral("</Data></WorkFlowModule>");
+    };
+    const QString all = QStringLiteral("true|true|true|1|1");
+    QTest::newRow("as deep as the editors load is readable") << "1" << deep(kMaxDocumentDepth, QString()) << "2"
+                                                             << "A" << all << true;
+    QTest::newRow("one level deeper is unreadable") << "1" << deep(kMaxDocumentDepth + 1, QString()) << "2"
+                                                    << "A" << kNull << false;
+    QTest::newRow("as deep as the editors load, full reader, is readable")
+        << "1" << deep(kMaxDocumentDepth, QStringLiteral(" x=\"1\"")) << "2"
+        << "A" << all << true;
+    QTest::newRow("one level deeper, full reader, is unreadable")
+        << "1" << deep(kMaxDocumentDepth + 1, QStringLiteral(" x=\"1\"")) << "2"
+        << "A" << kNull << false;
 }
 
 void TestPermissions::evaluate()

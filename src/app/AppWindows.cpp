@@ -32,8 +32,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QTranslator>
 
 namespace quorel {
 
@@ -41,6 +44,19 @@ AppWindows &appWindows()
 {
     static AppWindows w;
     return w;
+}
+
+void prepareApplication()
+{
+    // The main window shows only after a login; hidden windows must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Quorel Manager"));
+    auto *qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 namespace {

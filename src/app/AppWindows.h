@@ -45,6 +45,11 @@ struct AppWindows
 
 AppWindows &appWindows();
 
+// What start-up sets before any window exists: the application's name, that hidden windows do
+// not end it, and Qt's own Chinese texts (standard buttons, file dialog, edit menus) and the
+// Chinese locale (dates), whatever the system's locale.
+void prepareApplication();
+
 // Creates the long-lived windows in order; the login window shows itself on the way.
 void createAppWindows();
 // The same, with the windows after the login window made once it has been painted: the user

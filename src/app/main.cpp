@@ -8,9 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // The main window shows only after a login; hidden windows must not end the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(QStringLiteral("Quorel Manager"));
+    quorel::prepareApplication();
     quorel::loadPolyphones();
     quorel::createAppWindowsBehindLogin();
     // The start-up benchmark times the way to the login window on screen.

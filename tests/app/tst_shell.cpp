@@ -15,14 +15,19 @@
 #include "skin.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -61,6 +66,7 @@ private slots:
     void skinSettings();
     void textViewerClosesOnEsc();
     void aboutPicture();
+    void standardTextsAreChinese();
 
 private:
     void startProgram(const QString &config);
@@ -599,6 +605,45 @@ void TestShell::aboutPicture()
     const QPixmap picture = box.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap();
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() >= 48);
+}
+
+void TestShell::standardTextsAreChinese()
+{
+    const QLocale locale;
+    const bool quitOnLastClosed = QApplication::quitOnLastWindowClosed();
+    // Later tests see the texts and settings they started with.
+    const auto restore = qScopeGuard([&] {
+        for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        QLocale::setDefault(locale);
+        QApplication::setQuitOnLastWindowClosed(quitOnLastClosed);
+    });
+    prepareApplication();
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList actions;
+    for (const QAction *a : menu->actions())
+        actions << a->text().section(u'\t', 0, 0);
+    QVERIFY2(actions.contains(QStringLiteral("复制(&C)")) && actions.contains(QStringLiteral("全选")),
+             qPrintable(actions.join(u'|')));
+
+    QCOMPARE(QLocale().toString(QDate(2024, 3, 5), QLocale::LongFormat), QStringLiteral("2024年3月5日星期二"));
+
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    auto *fileButtons = files.findChild<QDialogButtonBox *>();
+    QVERIFY(fileButtons);
+    QCOMPARE(fileButtons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QVERIFY2(fileButtons->button(QDialogButtonBox::Save)->text().contains(QStringLiteral("保存")),
+             qPrintable(fileButtons->button(QDialogButtonBox::Save)->text()));
 }
 
 QTEST_MAIN(TestShell)

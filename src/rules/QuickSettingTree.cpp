@@ -4,13 +4,18 @@
 #include "formkit.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorel {
 
@@ -19,6 +24,8 @@ namespace {
 const char kDeptsLike[] = "select distinct DeptName from HR_Dept where DeptName like :pattern order by DeptName";
 const char kPostsOfDept[] = "select JobName from HR_Jobs where Job_Dept=:dept";
 const char kEmployeesOfPost[] = "select Number,Employee_Name from HR_Employees where GWMC=:gwmc";
+// How long the search may keep the window from its input.
+constexpr qint64 kSliceMs = 50;
 
 bool openWith(SqlComponent *ds, const char *statement, const QString &param, const QString &value)
 {
@@ -42,8 +49,8 @@ QuickSettingTree::QuickSettingTree(TDMFrm *dm, QWidget *parent)
     m_search = new QLineEdit(box);
     m_search->setObjectName(QStringLiteral("edtCheck"));
     row->addWidget(m_search);
-    connect(addButton(box, row, "btnCheck", QStringLiteral("查询")), &QPushButton::clicked, this,
-            &QuickSettingTree::btnCheckClick);
+    m_check = addButton(box, row, "btnCheck", QStringLiteral("查询"));
+    connect(m_check, &QPushButton::clicked, this, &QuickSettingTree::btnCheckClick);
     connect(addButton(box, row, "btnZK", QStringLiteral("展开")), &QPushButton::clicked, this,
             &QuickSettingTree::btnZKClick);
     connect(addButton(box, row, "btnGB", QStringLiteral("刷新")), &QPushButton::clicked, this,
@@ -65,38 +72,88 @@ QuickSettingTree::QuickSettingTree(TDMFrm *dm, QWidget *parent)
     connect(m_add, &QAction::triggered, this, &QuickSettingTree::N1Click);
     layout->addWidget(m_tree, 1);
 
+    auto *bottom = new QHBoxLayout;
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("pba"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
-    layout->addWidget(m_progress);
+    bottom->addWidget(m_progress, 1);
+    m_stop = addButton(this, bottom, "btnStop", QStringLiteral("停止"));
+    m_stop->setEnabled(false);
+    connect(m_stop, &QPushButton::clicked, this, &QuickSettingTree::btnStopClick);
+    layout->addLayout(bottom);
+}
+
+QTreeWidgetItem *QuickSettingTree::departmentItem(const QString &name)
+{
+    // Built whole before it joins the tree, so the view hears of it once.
+    auto *dept = new QTreeWidgetItem(QStringList{name});
+    openWith(m_dm->ShareDS2, kPostsOfDept, QStringLiteral("dept"), trimmedText(name));
+    const auto posts = m_dm->ShareDS2->rows();
+    for (const auto &postRow : posts) {
+        auto *post = new QTreeWidgetItem(dept, QStringList{postRow.value(0).toString()});
+        openWith(m_dm->ShareDS3, kEmployeesOfPost, QStringLiteral("gwmc"), trimmedText(post->text(0)));
+        for (const auto &emp : m_dm->ShareDS3->rows())
+            new QTreeWidgetItem(post, QStringList{emp.value(0).toString() + u'-' + emp.value(1).toString()});
+    }
+    return dept;
 }
 
 void QuickSettingTree::btnCheckClick()
 {
+    // Enter in the search edit while a search runs.
+    if (m_searching)
+        return;
     m_tree->clear();
     SqlComponent *depts = m_dm->ShareDS;
     openWith(depts, kDeptsLike, QStringLiteral("pattern"), u'%' + trimmedText(m_search->text()) + u'%');
     m_progress->setValue(0);
     if (depts->isEmpty())
         return;
-    m_progress->setRange(0, depts->recordCount() - 1);
-    for (const auto &deptRow : depts->rows()) {
-        auto *dept = new QTreeWidgetItem(QStringList{deptRow.value(0).toString()});
+    // Maximum and minimum both 0 would show a busy bar; a single department gets a bar that stands.
+    m_progress->setRange(0, std::max(1, depts->recordCount() - 1));
+    // A copy: the window handles input between departments, and nothing may pull the rows away.
+    const QVector<QVector<QVariant>> rows = depts->rows();
+
+    const QPointer<QuickSettingTree> alive(this);
+    m_searching = true;
+    m_stopRequested = false;
+    m_check->setEnabled(false);
+    m_stop->setEnabled(true);
+    // The first department shows at once; after that the window takes its events in slices.
+    QElapsedTimer slice;
+    slice.start();
+    bool first = true;
+    for (const auto &deptRow : rows) {
         // Each department goes first, so the tree lists them in descending order.
-        m_tree->insertTopLevelItem(0, dept);
-        openWith(m_dm->ShareDS2, kPostsOfDept, QStringLiteral("dept"), trimmedText(dept->text(0)));
-        const auto posts = m_dm->ShareDS2->rows();
-        for (const auto &postRow : posts) {
-            auto *post = new QTreeWidgetItem(dept, QStringList{postRow.value(0).toString()});
-            openWith(m_dm->ShareDS3, kEmployeesOfPost, QStringLiteral("gwmc"), trimmedText(post->text(0)));
-            for (const auto &emp : m_dm->ShareDS3->rows())
-                new QTreeWidgetItem(post, QStringList{emp.value(0).toString() + u'-' + emp.value(1).toString()});
-        }
+        m_tree->insertTopLevelItem(0, departmentItem(deptRow.value(0).toString()));
         m_progress->setValue(m_progress->value() + 1);
+        if (first || slice.hasExpired(kSliceMs)) {
+            first = false;
+            QCoreApplication::processEvents();
+            if (!alive)
+                return;
+            slice.restart();
+        }
+        if (m_stopRequested)
+            break;
     }
+    m_searching = false;
+    m_check->setEnabled(true);
+    m_stop->setEnabled(false);
     m_tree->setCurrentItem(m_tree->topLevelItem(0));
     m_progress->setValue(0);
+}
+
+void QuickSettingTree::btnStopClick()
+{
+    m_stopRequested = m_searching;
+}
+
+void QuickSettingTree::hideEvent(QHideEvent *event)
+{
+    btnStopClick();
+    QWidget::hideEvent(event);
 }
 
 void QuickSettingTree::btnZKClick()

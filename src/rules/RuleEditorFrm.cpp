@@ -10,6 +10,11 @@
 
 namespace quorel {
 
+namespace {
+const char kDeptByName[] = "select DeptName from HR_Dept where DeptName=:name";
+const char kPostByName[] = "select JobName from HR_Jobs where JobName=:name";
+} // namespace
+
 TRuleEditorFrm::TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize,
                                const QStringList &headers, const QList<int> &widths)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -20,10 +25,20 @@ TRuleEditorFrm::TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &capti
     m_grid = new SectionGrid(headers, widths, this);
     m_pickers = new SubjectPickers(dm, this);
     m_empName = new SqlComponent(dm, QStringLiteral("EmpNameByNumberDS"), QString::fromUtf8(sql::employeeName), this);
+    m_deptName = new SqlComponent(dm, QStringLiteral("deptByNameDS"), QString::fromUtf8(kDeptByName), this);
+    m_postName = new SqlComponent(dm, QStringLiteral("postByNameDS"), QString::fromUtf8(kPostByName), this);
 }
 
 QString TRuleEditorFrm::subjectName(const QString &roleType, const QString &roleName)
 {
+    const bool post = roleType == QLatin1String("1");
+    if (post || roleType == QLatin1String("2")) {
+        // Marked as a departed person is; a failed look-up marks nothing.
+        SqlComponent *ds = post ? m_postName : m_deptName;
+        ds->close();
+        ds->setParam(QStringLiteral("name"), roleName);
+        return ds->open() && ds->eof() ? QStringLiteral("#") : roleName;
+    }
     if (roleType != QLatin1String("3"))
         return roleName;
     m_empName->close();

@@ -47,7 +47,8 @@ protected:
                    const QList<int> &widths);
 
     // What the grid shows as a subject's name: for a person the employee's name, "#" when no
-    // employee has that number.
+    // employee has that number; for a post or a department its name, "#" when it is no longer in
+    // the organisation tables.
     QString subjectName(const QString &roleType, const QString &roleName);
     // Refused input: caption "提示", information icon; the focus goes where the user must act.
     void notice(const QString &text, QWidget *focus);
@@ -93,6 +94,8 @@ protected:
     SectionGrid *m_grid;
     SubjectPickers *m_pickers;
     SqlComponent *m_empName;
+    SqlComponent *m_deptName;
+    SqlComponent *m_postName;
 };
 
 // Boolean texts of the entries.

@@ -1,6 +1,7 @@
 #include "SectionGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 namespace quorel {
 
@@ -18,13 +19,17 @@ SectionGrid::SectionGrid(const QStringList &headers, const QList<int> &widths, Q
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The highlighted row is the current entry, so delete and modify act on what the user sees:
+    // with the trailing blank row (or nothing) highlighted there is none.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_rebuilding)
+            followSelection();
+    });
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (m_rebuilding || row < 0)
             return;
-        const int n = row + 1;
-        if (n <= entryCount())
-            m_current = n;
-        emit gridSelectCell(n);
+        followSelection();
+        emit gridSelectCell(row + 1);
     });
     connect(this, &QTableWidget::cellClicked, this, [this](int row) {
         m_lastClicked = row + 1;
@@ -62,6 +67,13 @@ void SectionGrid::rebuild(const RowReader &read)
         clearSelection();
 }
 
+void SectionGrid::followSelection()
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    const int n = rows.size() == 1 ? rows.first().row() + 1 : 0;
+    m_current = n <= entryCount() ? n : 0;
+}
+
 QDomElement SectionGrid::entryAt(int n) const
 {
     if (n < 1)
@@ -81,8 +93,7 @@ void SectionGrid::highlight(int n)
         return;
     selectRow(n - 1);
     setCurrentCell(n - 1, 0);
-    if (n <= entryCount())
-        m_current = n;
+    followSelection();
 }
 
 QString SectionGrid::cell(int row, int column) const

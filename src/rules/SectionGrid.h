@@ -25,12 +25,12 @@ public:
     void rebuild(const RowReader &read);
 
     int entryCount() const { return rowCount() - 1; }
-    // 0 when no entry is current.
+    // The highlighted entry; 0 when the blank row or nothing is highlighted.
     int currentEntry() const { return m_current; }
     QDomElement currentElement() const { return entryAt(m_current); }
     QDomElement entryAt(int n) const;
     void removeEntry(int n);
-    // Selects row n and makes it the current entry.
+    // Selects row n, which makes it the current entry unless it is the blank row.
     void highlight(int n);
 
     // The row of the latest click; `none` until the first one.
@@ -49,6 +49,8 @@ signals:
     void gridClickCell(int row);
 
 private:
+    void followSelection();
+
     QDomElement m_section;
     int m_current = 0;
     int m_lastClicked = none;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 namespace quorel {
@@ -43,7 +44,10 @@ QComboBox *SubjectPickers::makePicker(QWidget *parent, const char *name)
     c->lineEdit()->setReadOnly(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMinimumWidth(120);
-    connect(c, &QComboBox::currentIndexChanged, this, [this, c] { shownTextMayHaveChanged(c); });
+    connect(c, &QComboBox::currentIndexChanged, this, [this, c] {
+        pickedByUser();
+        shownTextMayHaveChanged(c);
+    });
     m_shown.insert(c, QString());
     return c;
 }
@@ -60,8 +64,15 @@ void SubjectPickers::shownTextMayHaveChanged(QComboBox *picker)
         cmbRoleNameChange();
 }
 
+void SubjectPickers::pickedByUser()
+{
+    if (!m_loading)
+        m_loaded = QDomElement();
+}
+
 void SubjectPickers::select(QComboBox *picker, const QString &text)
 {
+    pickedByUser();
     const int index = picker->findText(text, Qt::MatchExactly);
     {
         const QSignalBlocker block(picker);
@@ -146,8 +157,32 @@ QString SubjectPickers::deptOfPost(SqlComponent *ds) const
     return ds->eof() ? QString() : ds->value(QStringLiteral("Job_Dept")).toString();
 }
 
-void SubjectPickers::loadSubject(const QString &roleType, const QString &roleName, const QString &nameCell)
+Subject storedSubject(const QDomElement &entry)
 {
+    const auto text = [&entry](const char *child, const char *def) {
+        const QDomElement e = entry.firstChildElement(QLatin1String(child));
+        return e.isNull() ? QString::fromLatin1(def) : e.text();
+    };
+    return {text("roleType", "1"), text("roleName", "#")};
+}
+
+Subject SubjectPickers::subjectFor(const QDomElement &entry) const
+{
+    if (!entry.isNull() && entry == m_loaded)
+        return storedSubject(entry);
+    return resolve();
+}
+
+void SubjectPickers::loadSubject(const QDomElement &entry, const QString &nameCell)
+{
+    const Subject stored = storedSubject(entry);
+    const QString &roleType = stored.type;
+    const QString &roleName = stored.name;
+    m_loading = true;
+    const auto done = qScopeGuard([this, entry] {
+        m_loading = false;
+        m_loaded = entry;
+    });
     SqlComponent *ds = m_dm->EmpByNameDS;
     auto selectDept = [&](const QString &dept) {
         if (dept.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDomElement>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -23,6 +24,8 @@ struct Subject
 
 // The text without leading and trailing blanks and control characters.
 QString trimmedText(const QString &text);
+// The subject an entry stores (its roleType and roleName, with their defaults).
+Subject storedSubject(const QDomElement &entry);
 
 // The department, post and employee pickers of the rule editors. Each picker's change handler
 // runs when its shown text changes, and only then; selecting an item a picker does not hold
@@ -48,9 +51,13 @@ public:
     // The subject the pickers show: an employee, else a post (or a post picker without a
     // selected item), else the department.
     Subject resolve() const;
-    // Shows a stored subject in the pickers; `nameCell` is what the grid shows for it (the post
-    // or department name, or the employee's name).
-    void loadSubject(const QString &roleType, const QString &roleName, const QString &nameCell);
+    // Shows the entry's stored subject in the pickers; `nameCell` is what the grid shows for it
+    // (the post or department name, or the employee's name).
+    void loadSubject(const QDomElement &entry, const QString &nameCell);
+    // The subject a modify writes into `entry`: its stored one while the pickers still show what
+    // loading it left, so a subject no longer in the organisation tables is not replaced by
+    // whatever the pickers fell back to; otherwise what the pickers show.
+    Subject subjectFor(const QDomElement &entry) const;
 
 public slots:
     void cmbDeptChange();
@@ -60,6 +67,8 @@ private:
     QComboBox *makePicker(QWidget *parent, const char *name);
     void fill(QComboBox *picker, const QStringList &items);
     void shownTextMayHaveChanged(QComboBox *picker);
+    // A picker changed other than by loading an entry: modify takes what the pickers show.
+    void pickedByUser();
     QString deptOfPost(SqlComponent *ds) const;
 
     TDMFrm *m_dm;
@@ -68,6 +77,9 @@ private:
     QComboBox *m_emp;
     QStringList m_numbers;
     QHash<QComboBox *, QString> m_shown;
+    // The entry loaded last, until the user picks something else.
+    QDomElement m_loaded;
+    bool m_loading = false;
 };
 
 } // namespace quorel

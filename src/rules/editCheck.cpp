@@ -116,7 +116,7 @@ void TeditCheckFrm::btnModiyClick()
     QDomElement step = m_grid->currentElement();
     if (step.isNull())
         return;
-    const Subject subject = m_pickers->resolve();
+    const Subject subject = m_pickers->subjectFor(step);
     WriteChildText(step, QStringLiteral("roleName"), subject.name);
     WriteChildText(step, QStringLiteral("roleType"), subject.type);
     if (m_checkType->currentIndex() >= 0)
@@ -142,8 +142,7 @@ void TeditCheckFrm::gridClickCell(int row)
     if (row <= 0 || m_grid->isBlank(row, 5) || row > m_grid->entryCount())
         return;
     const QDomElement step = m_grid->currentElement();
-    m_pickers->loadSubject(childText(step, QStringLiteral("roleType"), QStringLiteral("1")),
-                           childText(step, QStringLiteral("roleName"), QStringLiteral("#")), m_grid->cell(row, 2));
+    m_pickers->loadSubject(step, m_grid->cell(row, 2));
     // A type that is no number leaves the approval type picker as it was; the rest still loads.
     bool ok = false;
     const int type = childText(step, QStringLiteral("checkType"), QStringLiteral("1")).trimmed().toInt(&ok);

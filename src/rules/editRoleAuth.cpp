@@ -181,7 +181,7 @@ void TeditRoleAuthFrm::bsSkinSpeedButton2Click()
     QDomElement entry = m_grid->currentElement();
     if (m_grid->isBlank(1, 6) || entry.isNull())
         return;
-    const Subject subject = m_pickers->resolve();
+    const Subject subject = m_pickers->subjectFor(entry);
     WriteChildText(entry, QStringLiteral("roleName"), subject.name);
     WriteChildText(entry, QStringLiteral("roleType"), subject.type);
     writeRights(entry);
@@ -213,8 +213,7 @@ void TeditRoleAuthFrm::gridClickCell(int row)
     if (row <= 0 || m_grid->isBlank(1, 3) || row > m_grid->entryCount())
         return;
     const QDomElement entry = m_grid->currentElement();
-    m_pickers->loadSubject(childText(entry, QStringLiteral("roleType"), QStringLiteral("1")),
-                           childText(entry, QStringLiteral("roleName"), QStringLiteral("#")), m_grid->cell(row, 1));
+    m_pickers->loadSubject(entry, m_grid->cell(row, 1));
     m_canAdd->setChecked(readsTrue(childText(entry, QStringLiteral("canAdd"), QStringLiteral("false"))));
     m_canView->setChecked(readsTrue(childText(entry, QStringLiteral("canView"), QStringLiteral("false"))));
     m_viewType->setCurrentIndex(rangeIndex(childText(entry, QStringLiteral("viewType"), QStringLiteral("1"))));

@@ -112,9 +112,8 @@ bool TeditWarningFrm::ruleInputAccepted()
     return true;
 }
 
-void TeditWarningFrm::writeRule(QDomElement rule, const QString &context)
+void TeditWarningFrm::writeRule(QDomElement rule, const Subject &subject, const QString &context)
 {
-    const Subject subject = m_pickers->resolve();
     WriteChildText(rule, QStringLiteral("roleName"), subject.name);
     WriteChildText(rule, QStringLiteral("roleType"), subject.type);
     WriteChildText(rule, QStringLiteral("warningType"), QString::number(m_warningType->currentIndex() + 1));
@@ -134,7 +133,7 @@ void TeditWarningFrm::bsSkinSpeedButton1Click()
         return;
     QDomElement rule = appendNewEntry(QStringLiteral("Role-Warning"));
     // Added as typed; a modify stores the text trimmed.
-    writeRule(rule, m_context->text());
+    writeRule(rule, m_pickers->resolve(), m_context->text());
     Refresh();
 }
 
@@ -146,14 +145,13 @@ void TeditWarningFrm::bsSkinSpeedButton2Click()
     }
     if (!ruleInputAccepted() || m_grid->isBlank(1, 3))
         return;
-    if (m_grid->isBlank(m_grid->lastClickedRow(), 4)) {
+    QDomElement rule = m_grid->currentElement();
+    // The blank row highlighted, by a click or the keys, holds no rule to change.
+    if (m_grid->isBlank(m_grid->lastClickedRow(), 4) || rule.isNull()) {
         notice(QStringLiteral("空行不能修改，只能添加"), nullptr);
         return;
     }
-    QDomElement rule = m_grid->currentElement();
-    if (rule.isNull())
-        return;
-    writeRule(rule, trimmedText(m_context->text()));
+    writeRule(rule, m_pickers->subjectFor(rule), trimmedText(m_context->text()));
     Refresh();
 }
 
@@ -172,8 +170,7 @@ void TeditWarningFrm::gridClickCell(int row)
     if (row <= 0 || m_grid->isBlank(1, 3) || row > m_grid->entryCount())
         return;
     const QDomElement rule = m_grid->currentElement();
-    m_pickers->loadSubject(childText(rule, QStringLiteral("roleType"), QStringLiteral("1")),
-                           childText(rule, QStringLiteral("roleName"), QStringLiteral("#")), m_grid->cell(row, 0));
+    m_pickers->loadSubject(rule, m_grid->cell(row, 0));
     m_context->setText(m_grid->cell(row, 1));
     m_mobile->setChecked(m_grid->cell(row, 4) == QStringLiteral("启用"));
     m_warningType->setCurrentIndex(m_warningType->findText(m_grid->cell(row, 2)));

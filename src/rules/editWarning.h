@@ -28,7 +28,7 @@ public slots:
 private:
     // The checks adding and modifying share after their first; false once one refused.
     bool ruleInputAccepted();
-    void writeRule(QDomElement rule, const QString &context);
+    void writeRule(QDomElement rule, const Subject &subject, const QString &context);
 
     QLineEdit *m_context;
     QComboBox *m_warningType;

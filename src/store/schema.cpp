@@ -79,6 +79,14 @@ bool createCatalogueSchema(QSqlDatabase db, QString *error)
         "create table HR_Dept (DeptName varchar(50))",
         "create table HR_Jobs (JobName varchar(50), Job_Dept varchar(50))",
         "create table HR_Employees (Number varchar(20), Employee_Name varchar(50), GWMC varchar(50))",
+        // The pickers, the name look-ups and the quick-setting tree find people and posts by
+        // these columns; without an index every look-up reads the whole table. One column each,
+        // so rows of equal key still come in the order they were stored. HR_Dept has none: its
+        // statements read it whole, and an index would change the order of their results.
+        "create index HR_Jobs_Job_Dept on HR_Jobs (Job_Dept)",
+        "create index HR_Jobs_JobName on HR_Jobs (JobName)",
+        "create index HR_Employees_GWMC on HR_Employees (GWMC)",
+        "create index HR_Employees_Number on HR_Employees (Number)",
     };
     QSqlQuery q(db);
     for (const char *s : statements)

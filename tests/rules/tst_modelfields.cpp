@@ -302,9 +302,9 @@ void TestModelFields::selectingRows_data()
         << false << QList<int>{1} << QStringList{"S2", "L2", "客户", "", "", "", ""} << 2;
     QTest::newRow("the first row, highlighted on opening, loads on a click")
         << true << QList<int>{0} << QStringList{"S1", "T1", "T1", "u1", "m1", "p1", "h1"} << 1;
-    QTest::newRow("the trailing blank row loads nothing and keeps the current entry")
-        << true << QList<int>{1, 2} << QStringList{"S2", "KH", "客户", "", "", "", ""} << 2;
-    QTest::newRow("the trailing blank row right after opening") << true << QList<int>{2} << kBlank << 1;
+    QTest::newRow("the trailing blank row loads nothing and leaves no entry current")
+        << true << QList<int>{1, 2} << QStringList{"S2", "KH", "客户", "", "", "", ""} << 0;
+    QTest::newRow("the trailing blank row right after opening") << true << QList<int>{2} << kBlank << 0;
 }
 
 void TestModelFields::selectingRows()

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 #include "rules/QuickSettingTree.h"
 #include "rules/editCheck.h"
+#include "rules/editModelChildFields.h"
+#include "rules/editModelFields.h"
 #include "rules/editReportAuth.h"
 #include "rules/editRoleAuth.h"
 #include "rules/editWarning.h"
@@ -88,9 +90,15 @@ private slots:
     void clickLoadsTheEntry_data();
     void clickLoadsTheEntry();
     void roleHighlighting();
+    void blankRowChangesNothing_data();
+    void blankRowChangesNothing();
+    void staleSubjectsAreKept_data();
+    void staleSubjectsAreKept();
     void warningTrimsOnModify();
     void checkDeleteClosesTheGap();
     void quickSettingTree();
+    void quickSettingTreeStops_data();
+    void quickSettingTreeStops();
     void keyMaps_data();
     void keyMaps();
     void editOpensModallyAndFreesItself_data();
@@ -210,6 +218,16 @@ void TestRules::opening_data()
         << QStringList{"按个人|PERSON|×|√|×|全部门|无权", "按个人|#|×|×|×|无权|无权", "按部门|财务部|√|×|√|无权|隶属",
                        "||||||"}
         << 1;
+    QTest::newRow("role: a post or department no longer in the tables is marked as a departed person is")
+        << "role"
+        << "<Authentication><Role-Auth><roleName>撤销岗位</roleName><roleType>1</roleType><canAdd>true</canAdd>"
+           "<canView>false</canView><canModify>false</canModify></Role-Auth><Role-Auth><roleName>撤销部门</roleName>"
+           "<roleType>2</roleType><canAdd>false</canAdd><canView>false</canView><canModify>false</canModify>"
+           "</Role-Auth><Role-Auth><roleName>会计</roleName><roleType>1</roleType><canAdd>false</canAdd><canView>"
+           "false</canView><canModify>false</canModify></Role-Auth></Authentication>"
+        << QString()
+        << QStringList{"按岗位|#|√|×|×|无权|无权", "按部门|#|×|×|×|无权|无权", "按岗位|会计|×|×|×|无权|无权", "||||||"}
+        << 1;
     QTest::newRow("warning: missing grade is appended, an event that is no number is the first")
         << "warning"
         << "<Warning><Role-Warning><roleName>会计</roleName><roleType>1</roleType><warningType>x</warningType>"
@@ -246,6 +264,15 @@ void TestRules::opening_data()
            "<canView>true</canView><canModify>false</canModify><viewType>2</viewType><modifyType>1</modifyType>"
            "</Role-Auth></Authentication>"
         << QStringList{"PERSON", ""} << 1;
+    QTest::newRow("report: departments and posts gone are marked, the names stay in the document")
+        << "report"
+        << "<Authentication><Role-Auth><roleName>撤销部门</roleName><roleType>2</roleType></Role-Auth><Role-Auth>"
+           "<roleName>财务部</roleName><roleType>2</roleType></Role-Auth><Role-Auth><roleName>撤销岗位</roleName>"
+           "<roleType>1</roleType></Role-Auth></Authentication>"
+        << "<Authentication><Role-Auth><roleName>撤销部门</roleName><roleType>2</roleType></Role-Auth><Role-Auth>"
+           "<roleName>财务部</roleName><roleType>2</roleType></Role-Auth><Role-Auth><roleName>撤销岗位</roleName>"
+           "<roleType>1</roleType></Role-Auth></Authentication>"
+        << QStringList{"#", "财务部", "#", ""} << 1;
 }
 
 void TestRules::opening()
@@ -484,9 +511,9 @@ void TestRules::clickLoadsTheEntry()
 void TestRules::roleHighlighting()
 {
     Opened o = open(QStringLiteral("role"),
-                    QStringLiteral("<Authentication><Role-Auth><roleName>A</roleName></Role-Auth><Role-Auth><roleName>"
-                                   "B</roleName></Role-Auth><Role-Auth><roleName>C</roleName></Role-Auth>"
-                                   "</Authentication>"));
+                    QStringLiteral("<Authentication><Role-Auth><roleName>会计</roleName></Role-Auth><Role-Auth>"
+                                   "<roleName>出纳</roleName></Role-Auth><Role-Auth><roleName>总经理</roleName>"
+                                   "</Role-Auth></Authentication>"));
     auto *w = static_cast<TeditRoleAuthFrm *>(o.editor.get());
     SectionGrid *grid = w->grid();
     auto selected = [grid] { return grid->selectionModel()->selectedRows().value(0).row() + 1; };
@@ -504,15 +531,238 @@ void TestRules::roleHighlighting()
     QCOMPARE(grid->currentEntry(), 2);
     QCOMPARE(selected(), 2);
     QCOMPARE(grid->cell(2, 2), QStringLiteral("√"));
-    QCOMPARE(grid->cell(1, 1), QStringLiteral("A"));
+    QCOMPARE(grid->cell(1, 1), QStringLiteral("会计"));
 
-    // Selecting the blank row keeps the current entry; deleting removes that one.
+    // The highlighted blank row holds no entry: deleting removes nothing.
     grid->clickRow(5);
-    QCOMPARE(grid->currentEntry(), 2);
+    QCOMPARE(selected(), 5);
+    QCOMPARE(grid->currentEntry(), 0);
+    w->bsSkinSpeedButton3Click();
+    QCOMPARE(grid->entryCount(), 4);
+    // Deleting the clicked entry keeps the highlight on its row, now the next entry.
+    grid->clickRow(2);
     w->bsSkinSpeedButton3Click();
     QCOMPARE(gridRows(grid).mid(0, 3).join(u','),
-             QStringLiteral("按岗位|A|×|×|×|无权|无权,按岗位|C|×|×|×|无权|无权,按部门|%1|×|×|×|无权|无权")
+             QStringLiteral("按岗位|会计|×|×|×|无权|无权,按岗位|总经理|×|×|×|无权|无权,按部门|%1|×|×|×|无权|无权")
                  .arg(m_person.dept));
+    QCOMPARE(grid->currentEntry(), 2);
+    QCOMPARE(selected(), 2);
+}
+
+void TestRules::blankRowChangesNothing_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("press"); // a button's caption or a key
+    QTest::addColumn<QString>("message");
+    const QString blank = QStringLiteral("空行不能修改，只能添加");
+    const struct
+    {
+        const char *editor;
+        QStringList presses;
+    } editors[] = {
+        {"role", {"删除", "修改", "Ctrl+W", "Ctrl+C"}},
+        {"warning", {"删除", "修改", "Ctrl+W", "Ctrl+C"}},
+        {"check", {"删除", "修改", "Ctrl+M"}},
+        {"report", {"删除", "Ctrl+D"}},
+        {"mapping", {"删除", "修改", "Ctrl+D", "Ctrl+M"}},
+        {"child mapping", {"删除", "修改", "Ctrl+D", "Ctrl+M"}},
+    };
+    for (const auto &e : editors)
+        for (const QString &press : e.presses) {
+            const bool modify = press == QStringLiteral("修改") || press == QLatin1String("Ctrl+C");
+            QTest::addRow("%s: %s", e.editor, qPrintable(press))
+                << e.editor << press << (modify && e.editor == QLatin1String("warning") ? blank : QString());
+        }
+}
+
+void TestRules::blankRowChangesNothing()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, press);
+    QFETCH(QString, message);
+    // Two complete entries; the first is loaded into the controls before the blank row is clicked,
+    // so a modify or delete that went to it would show.
+    const bool mapping = editor.endsWith(QLatin1String("mapping"));
+    QString entries;
+    for (const char *name : {"会计", "出纳"}) {
+        if (mapping)
+            entries += QStringLiteral("<Mapping><source>S</source><local>L</local><title>%1</title><url/><modulename/>"
+                                      "<posttext/><poptext/></Mapping>")
+                           .arg(QString::fromUtf8(name));
+        else if (editor == QLatin1String("warning"))
+            entries += QStringLiteral("<Role-Warning><roleName>%1</roleName><roleType>1</roleType><warningType>1"
+                                      "</warningType><grade>1</grade><warningContext>a</warningContext>"
+                                      "<sMobileEnable>0</sMobileEnable></Role-Warning>")
+                           .arg(QString::fromUtf8(name));
+        else
+            entries += QStringLiteral("<E><roleName>%1</roleName><roleType>1</roleType><canAdd>true</canAdd><canView>"
+                                      "false</canView><canModify>false</canModify><checkType>1</checkType>"
+                                      "<limitTime>60</limitTime><cMobileEnable>0</cMobileEnable></E>")
+                           .arg(QString::fromUtf8(name));
+    }
+    Opened o;
+    std::unique_ptr<TeditModelFieldsFrm> mapper;
+    QWidget *w = nullptr;
+    QDomElement section;
+    if (mapping) {
+        QVERIFY(o.doc.setContent(
+            QStringLiteral("<Data-Field><ModelField-Mappings>%1</ModelField-Mappings></Data-Field>").arg(entries)));
+        section = o.doc.documentElement().firstChildElement();
+        mapper.reset(editor == QLatin1String("mapping") ? new TeditModelFieldsFrm : new TeditModelChildFieldsFrm);
+        mapper->SetNode(section);
+        mapper->Refresh();
+        w = mapper.get();
+    } else {
+        o = open(editor, QStringLiteral("<%1>%2</%1>").arg(sectionName(editor), entries));
+        section = o.section;
+        w = o.editor.get();
+    }
+    auto *grid = w->findChild<SectionGrid *>(QStringLiteral("grid"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const auto click = [grid](int n) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(n - 1, 0)).center());
+    };
+    click(1);
+    QCOMPARE(grid->currentEntry(), 1);
+    click(3);
+    // What is highlighted is what is current: the blank row, so no entry.
+    QCOMPARE(grid->selectionModel()->selectedRows().value(0).row(), 2);
+    QCOMPARE(grid->currentEntry(), 0);
+    const QString before = xml(section);
+    const QStringList rows = gridRows(grid);
+
+    test::MessageRecorder messages;
+    if (!message.isEmpty())
+        messages.expect(kNotice, message, MsgOk, MsgIcon::Information);
+    if (press.startsWith(QLatin1String("Ctrl+"))) {
+        const QKeyCombination key = QKeySequence(press)[0];
+        QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+    } else {
+        QPushButton *button = nullptr;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == press)
+                button = b;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    VERIFY_MESSAGES(messages);
+    QCOMPARE(xml(section), before);
+    QCOMPARE(gridRows(grid), rows);
+    QVERIFY(w->isVisible());
+}
+
+void TestRules::staleSubjectsAreKept_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("subject"); // roleName|roleType stored
+    QTest::addColumn<QString>("change");  // what the user changes before "修改"
+    QTest::addColumn<QString>("written"); // roleName|roleType afterwards
+    QTest::addColumn<QString>("child");   // the changed value's element and text
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("role: a departed person keeps their number, the right given is written") << "role"
+                                                                                            << "E9999|3"
+                                                                                            << "rights"
+                                                                                            << "E9999|3"
+                                                                                            << "canAdd"
+                                                                                            << "true";
+    QTest::newRow("role: a post no longer there keeps its name") << "role"
+                                                                 << "撤销岗位|1"
+                                                                 << "rights"
+                                                                 << "撤销岗位|1"
+                                                                 << "canAdd"
+                                                                 << "true";
+    QTest::newRow("role: a department no longer there keeps its name") << "role"
+                                                                       << "撤销部门|2"
+                                                                       << "rights"
+                                                                       << "撤销部门|2"
+                                                                       << "canAdd"
+                                                                       << "true";
+    QTest::newRow("role: a subject still there is written as it was") << "role"
+                                                                      << "会计|1"
+                                                                      << "rights"
+                                                                      << "会计|1"
+                                                                      << "canAdd"
+                                                                      << "true";
+    QTest::newRow("role: a department picked after loading replaces the subject") << "role"
+                                                                                  << "E9999|3"
+                                                                                  << "dept"
+                                                                                  << "DEPT|2"
+                                                                                  << "canAdd"
+                                                                                  << "false";
+    QTest::newRow("warning: a post no longer there keeps its name, the new text is written") << "warning"
+                                                                                             << "撤销岗位|1"
+                                                                                             << "context"
+                                                                                             << "撤销岗位|1"
+                                                                                             << "warningContext"
+                                                                                             << "新内容";
+    QTest::newRow("check: a departed person keeps their number, the new limit is written") << "check"
+                                                                                           << "E9999|3"
+                                                                                           << "limit"
+                                                                                           << "E9999|3"
+                                                                                           << "limitTime"
+                                                                                           << "15";
+    QTest::newRow("check: a post picked after loading replaces the subject") << "check"
+                                                                             << "撤销部门|2"
+                                                                             << "post"
+                                                                             << "POST|1"
+                                                                             << "limitTime"
+                                                                             << "60";
+}
+
+void TestRules::staleSubjectsAreKept()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, subject);
+    QFETCH(QString, change);
+    QFETCH(QString, written);
+    QFETCH(QString, child);
+    QFETCH(QString, value);
+    written.replace(QStringLiteral("DEPT"), m_person.dept).replace(QStringLiteral("POST"), m_person.post);
+    const QStringList s = subject.split(u'|');
+    const auto entry = [&](const QString &name, const QString &type) {
+        return QStringLiteral("<E><roleName>%1</roleName><roleType>%2</roleType><canAdd>false</canAdd><canView>false"
+                              "</canView><canModify>false</canModify><warningType>1</warningType><grade>1</grade>"
+                              "<warningContext>旧内容</warningContext><sMobileEnable>0</sMobileEnable><checkType>1"
+                              "</checkType><limitTime>60</limitTime><cMobileEnable>0</cMobileEnable></E>")
+            .arg(name, type);
+    };
+    // The entry after another, so that its position matters too.
+    Opened o = open(
+        editor, QStringLiteral("<%1>%2%3</%1>")
+                    .arg(sectionName(editor), entry(QStringLiteral("出纳"), QStringLiteral("1")), entry(s[0], s[1])));
+    const QString first = xml(o.section.firstChild());
+    const int nameColumn = editor == QLatin1String("role") ? 1 : editor == QLatin1String("check") ? 2 : 0;
+    const bool gone = s[0].startsWith(QStringLiteral("撤销")) || s[0] == QLatin1String("E9999");
+    QCOMPARE(o.editor->grid()->cell(2, nameColumn) == QLatin1String("#"), gone);
+
+    o.editor->grid()->clickRow(2);
+    SubjectPickers *p = o.editor->pickers();
+    if (change == QLatin1String("rights"))
+        o.editor->findChild<QCheckBox *>(QStringLiteral("chkCanAdd"))->setChecked(true);
+    else if (change == QLatin1String("context"))
+        o.editor->findChild<QLineEdit *>(QStringLiteral("edtWarningContext"))->setText(QStringLiteral("新内容"));
+    else if (change == QLatin1String("limit"))
+        o.editor->findChild<QSpinBox *>(QStringLiteral("bsSkinSpinEdit1"))->setValue(15);
+    else if (change == QLatin1String("dept"))
+        p->select(p->cmbDept(), m_person.dept);
+    else if (change == QLatin1String("post")) {
+        p->select(p->cmbDept(), m_person.dept);
+        p->select(p->cmbRoleName(), m_person.post);
+    }
+    test::MessageRecorder messages;
+    QVERIFY(QMetaObject::invokeMethod(o.editor.get(),
+                                      editor == QLatin1String("check") ? "btnModiyClick" : "bsSkinSpeedButton2Click"));
+    VERIFY_MESSAGES(messages);
+    const QDomElement e = o.section.childNodes().at(1).toElement();
+    QCOMPARE(QStringLiteral("%1|%2").arg(e.firstChildElement(QStringLiteral("roleName")).text(),
+                                         e.firstChildElement(QStringLiteral("roleType")).text()),
+             written);
+    QCOMPARE(e.firstChildElement(child).text(), value);
+    QCOMPARE(xml(o.section.firstChild()), first);
+    QCOMPARE(o.section.childNodes().count(), 2);
 }
 
 void TestRules::warningTrimsOnModify()
@@ -538,13 +788,15 @@ void TestRules::warningTrimsOnModify()
 void TestRules::checkDeleteClosesTheGap()
 {
     Opened o = open(QStringLiteral("check"),
-                    QStringLiteral("<Check><Check-Role><roleName>A</roleName></Check-Role><Check-Role><roleName>B"
-                                   "</roleName></Check-Role><Check-Role><roleName>C</roleName></Check-Role></Check>"));
+                    QStringLiteral("<Check><Check-Role><roleName>会计</roleName></Check-Role><Check-Role><roleName>出纳"
+                                   "</roleName></Check-Role><Check-Role><roleName>总经理</roleName></Check-Role>"
+                                   "</Check>"));
     auto *w = static_cast<TeditCheckFrm *>(o.editor.get());
     w->grid()->clickRow(2);
     w->btnDelClick();
-    QCOMPARE(o.section.childNodes().at(1).firstChildElement(QStringLiteral("roleName")).text(), QStringLiteral("C"));
-    QCOMPARE(w->grid()->cell(2, 2), QStringLiteral("C"));
+    QCOMPARE(o.section.childNodes().at(1).firstChildElement(QStringLiteral("roleName")).text(),
+             QStringLiteral("总经理"));
+    QCOMPARE(w->grid()->cell(2, 2), QStringLiteral("总经理"));
     // Clicking the blank row loads nothing.
     w->findChild<QSpinBox *>(QStringLiteral("bsSkinSpinEdit1"))->setValue(5);
     w->grid()->clickRow(3);
@@ -584,8 +836,15 @@ void TestRules::quickSettingTree()
     QVERIFY(!tv->topLevelItem(0)->isExpanded());
 
     // A name with an apostrophe finds its department, posts and employees; each level adds its subject.
+    // With that one department the bar has a range and moves, instead of showing busy.
+    QList<int> steps;
+    connect(tree->pba(), &QProgressBar::valueChanged, this, [&steps, tree](int value) {
+        steps << value;
+        QVERIFY(tree->pba()->maximum() > tree->pba()->minimum());
+    });
     tree->edtCheck()->setText(QStringLiteral(" O'Brien "));
     tree->btnCheckClick();
+    QCOMPARE(steps, (QList<int>{1, 0}));
     QCOMPARE(tv->topLevelItemCount(), 1);
     QTreeWidgetItem *dept = tv->topLevelItem(0);
     QCOMPARE(dept->childCount(), 1);
@@ -602,6 +861,67 @@ void TestRules::quickSettingTree()
     QCOMPARE(o.section.lastChildElement().firstChildElement(QStringLiteral("roleName")).text(),
              QStringLiteral("E0999"));
     QCOMPARE(o.editor->grid()->currentEntry(), 1);
+}
+
+void TestRules::quickSettingTreeStops_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the stop button keeps the departments found and the window usable") << false;
+    QTest::newRow("Esc closes the window as always and ends the search") << true;
+}
+
+void TestRules::quickSettingTreeStops()
+{
+    QFETCH(bool, escape);
+    Opened o = open(QStringLiteral("role"), QStringLiteral("<Authentication/>"));
+    QuickSettingTree *tree = static_cast<TeditRoleAuthFrm *>(o.editor.get())->quickSetting();
+    QTreeWidget *tv = tree->tv();
+    o.editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(o.editor.get()));
+    QVERIFY(!tree->btnStop()->isEnabled());
+
+    // The user acts while the first department is being shown.
+    bool acted = false;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            acted = true;
+            QVERIFY(tree->isSearching());
+            QVERIFY(!tree->findChild<QPushButton *>(QStringLiteral("btnCheck"))->isEnabled());
+            if (escape)
+                QTest::keyClick(o.editor->grid(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(tree->btnStop(), Qt::LeftButton);
+        },
+        Qt::QueuedConnection);
+    tree->btnCheckClick();
+    QVERIFY(acted);
+
+    const QStringList depts =
+        test::queryRows(&m_demo, QStringLiteral("select distinct DeptName from HR_Dept order by DeptName"));
+    QVERIFY(depts.size() > 2);
+    QCOMPARE(tv->topLevelItemCount(), 1);
+    QTreeWidgetItem *dept = tv->topLevelItem(0);
+    QCOMPARE(dept->text(0), depts.first());
+    QCOMPARE(
+        dept->childCount(),
+        test::queryRows(&m_demo, QStringLiteral("select JobName from HR_Jobs where Job_Dept='%1'").arg(depts.first()))
+            .size());
+    QVERIFY(!tree->isSearching());
+    QVERIFY(!tree->btnStop()->isEnabled());
+    QVERIFY(tree->findChild<QPushButton *>(QStringLiteral("btnCheck"))->isEnabled());
+    QCOMPARE(tree->pba()->value(), 0);
+    QCOMPARE(o.editor->isVisible(), !escape);
+    if (escape) {
+        QCOMPARE(o.section.childNodes().count(), 0);
+        return;
+    }
+    // The partial tree gives subjects, and a new search runs to its end.
+    QCOMPARE(tv->currentItem(), dept);
+    tree->N1()->trigger();
+    QCOMPARE(o.section.firstChildElement().firstChildElement(QStringLiteral("roleName")).text(), depts.first());
+    tree->btnCheckClick();
+    QCOMPARE(tv->topLevelItemCount(), depts.size());
 }
 
 void TestRules::keyMaps_data()

@@ -79,7 +79,7 @@ bool runSqlServer(TDMFrm *dm, const QString &script, QString *error)
         *error = cmd->lastError();
     if (ok &&
         (!session.exec(QStringLiteral("select XACT_STATE()")) || !session.next() || session.value(0).toInt() != 1)) {
-        *error = QStringLiteral("the script did not complete");
+        *error = QStringLiteral("脚本未能全部执行");
         ok = false;
     }
     session.exec(QStringLiteral("SET XACT_ABORT OFF"));
@@ -110,6 +110,10 @@ BuildResult RunTableScript(TDMFrm *dm, TWorkFlowModule &module)
             return result;
         }
     }
+    if (const QString twice = module.TableNamedTwice(); !twice.isEmpty()) {
+        result.error = QStringLiteral("表%1重复").arg(twice.trimmed());
+        return result;
+    }
     QString error;
     if (dm->dialect() == Dialect::Sqlite) {
         QStringList statements;
@@ -119,11 +123,15 @@ BuildResult RunTableScript(TDMFrm *dm, TWorkFlowModule &module)
         }
         result.ok = dm->runInTransaction([&] { return runSqlite(dm, statements, &error); });
     } else {
+        if (!scriptLengthsArePlain(module, &error)) {
+            result.error = error;
+            return result;
+        }
         const QString script = module.TableScript();
         result.ok = dm->runInTransaction([&] { return runSqlServer(dm, script, &error); });
     }
     if (!result.ok)
-        result.error = error.isEmpty() ? QStringLiteral("transaction refused") : error;
+        result.error = error.isEmpty() ? QStringLiteral("无法开始事务") : error;
     return result;
 }
 

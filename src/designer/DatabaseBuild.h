@@ -34,7 +34,9 @@ struct BuildResult
 // Drops and creates the module's tables in one transaction: a failure leaves every table and
 // its rows as they were. SQL Server runs the table script as one batch on createTableCMD; SQLite
 // runs the same tables in its own DDL, statement by statement. A table named like one of the
-// catalogue's own is never dropped: the build fails before anything runs.
+// catalogue's own is never dropped, two tables of one name are never both created, and on SQL
+// Server a varchar length that is not a plain word never runs: the build fails before anything
+// runs.
 BuildResult RunTableScript(TDMFrm *dm, TWorkFlowModule &module);
 
 } // namespace quorel

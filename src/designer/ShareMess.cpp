@@ -36,7 +36,12 @@ TfShareMess::TfShareMess(const QString &report, QWidget *parent)
     setObjectName(QStringLiteral("fShareMess"));
     setWindowTitle(QStringLiteral("提示"));
     auto *layout = new QVBoxLayout(this);
-    m_report = new QPlainTextEdit(report, this);
+    // The report ends its lines with LF CR, which a text area reads as two breaks.
+    QString shown = report;
+    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    if (shown.endsWith(u'\n'))
+        shown.chop(1);
+    m_report = new QPlainTextEdit(shown, this);
     m_report->setObjectName(QStringLiteral("Memo1"));
     m_report->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_report->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

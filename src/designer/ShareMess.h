@@ -27,6 +27,7 @@ class TfShareMess : public QDialog
 {
     Q_OBJECT
 public:
+    // `report` as ReportRecords writes it; shown one line per table.
     explicit TfShareMess(const QString &report, QWidget *parent = nullptr);
 
     // Whether the user allowed generating although tables hold records.

@@ -11,25 +11,45 @@ QString nullabilityWord(const QString &canNull)
     return canNull.toLower() == QLatin1String("true") ? QStringLiteral("NULL") : QStringLiteral("NOT NULL");
 }
 
+QString bracketed(const QString &name)
+{
+    return quoteIdentifier(name, Dialect::SqlServer);
+}
+
+QString tableHeadLines(const QString &table)
+{
+    const QString name = bracketed(table);
+    return QStringLiteral("if exists (select * from sysobjects where id = OBJECT_ID('") + quoteLiteral(name) +
+           QStringLiteral("') and OBJECTPROPERTY(id, 'IsUserTable') = 1)") + kScriptLineEnd +
+           QStringLiteral("DROP TABLE ") + name + u';' + kScriptLineEnd + QStringLiteral("CREATE TABLE ") + name +
+           QStringLiteral(" (") + kScriptLineEnd;
+}
+
+QString primaryKeyLine(const QString &table)
+{
+    return QStringLiteral("\tCONSTRAINT ") + bracketed(QStringLiteral("PK_") + table) +
+           QStringLiteral(" PRIMARY KEY  CLUSTERED") + kScriptLineEnd;
+}
+
 QString columnFragment(FieldKind kind, const QString &name, const QString &length, const QString &canNull)
 {
     const QString nullability = nullabilityWord(canNull);
+    const QString column = bracketed(name);
     switch (kind) {
     case FieldKind::TextBox:
     case FieldKind::DropDownList:
-        return QStringLiteral("\t[") + name + QStringLiteral("] [varchar] (") + length +
+        return u'\t' + column + QStringLiteral(" [varchar] (") + length +
                QStringLiteral(") COLLATE Chinese_PRC_CI_AS ") + nullability + u',';
     case FieldKind::IntBox:
-        return QStringLiteral("\t[") + name + QStringLiteral("] [int] ") + nullability + u',';
+        return u'\t' + column + QStringLiteral(" [int] ") + nullability + u',';
     case FieldKind::FloatBox:
-        return QStringLiteral("\t[") + name + QStringLiteral("] [float] ") + nullability + u',';
+        return u'\t' + column + QStringLiteral(" [float] ") + nullability + u',';
     case FieldKind::DateSelectBox:
-        return QStringLiteral("\t[") + name + QStringLiteral("] [datetime] ") + nullability + u',';
+        return u'\t' + column + QStringLiteral(" [datetime] ") + nullability + u',';
     case FieldKind::MutiLineTextBox:
-        return QStringLiteral("\t[") + name + QStringLiteral("] [text] COLLATE Chinese_PRC_CI_AS ") + nullability +
-               u',';
+        return u'\t' + column + QStringLiteral(" [text] COLLATE Chinese_PRC_CI_AS ") + nullability + u',';
     case FieldKind::CheckBoxs:
-        return QStringLiteral("  [") + name + QStringLiteral("][varchar] (") + length + QStringLiteral(") ") +
+        return QStringLiteral("  ") + column + QStringLiteral("[varchar] (") + length + QStringLiteral(") ") +
                nullability + u',';
     case FieldKind::AddOnFiles:
     case FieldKind::SubTable:
@@ -89,10 +109,7 @@ QString SubColumnDefinition(const QDomElement &column, bool *longText, bool *usa
 QString SubTableScript(const QString &name, const QDomElement &subTable)
 {
     QString s;
-    s += line(QStringLiteral("if exists (select * from sysobjects where id = OBJECT_ID('[") + name +
-              QStringLiteral("]') and OBJECTPROPERTY(id, 'IsUserTable') = 1)"));
-    s += line(QStringLiteral("DROP TABLE [") + name + QStringLiteral("];"));
-    s += line(QStringLiteral("CREATE TABLE [") + name + QStringLiteral("] ("));
+    s += tableHeadLines(name);
     s += line(QStringLiteral("\t[id] [int]  IDENTITY (1, 1)  NOT NULL,"));
     s += line(QStringLiteral("\t[parentNumber] [varchar] (50) COLLATE Chinese_PRC_CI_AS NOT NULL ,"));
     bool longText = false;
@@ -102,7 +119,7 @@ QString SubTableScript(const QString &name, const QDomElement &subTable)
         if (usable)
             s += line(fragment);
     }
-    s += line(QStringLiteral("\tCONSTRAINT [PK_") + name + QStringLiteral("] PRIMARY KEY  CLUSTERED"));
+    s += primaryKeyLine(name);
     s += line(QStringLiteral("\t("));
     s += line(QStringLiteral("\t\t[id]"));
     s += line(QStringLiteral("\t)  ON [PRIMARY]"));
@@ -137,6 +154,25 @@ bool isSize(const QString &length)
     return n >= 1 && n <= 8000;
 }
 
+QString lengthRefused(const QString &name, const QString &length)
+{
+    return QStringLiteral("字段%1的长度“%2”不是有效的长度").arg(name, length);
+}
+
+bool hasVarcharLength(FieldKind kind)
+{
+    return kind == FieldKind::TextBox || kind == FieldKind::DropDownList || kind == FieldKind::CheckBoxs;
+}
+
+// Letters, digits and blanks: whatever the server makes of it, it stays inside the parentheses.
+bool isPlainLength(const QString &length)
+{
+    for (const QChar c : length)
+        if (!(c.isSpace() || (c.unicode() < 128 && c.isLetterOrNumber())))
+            return false;
+    return true;
+}
+
 // The column in SQLite's form; empty for kinds without a column.
 bool sqliteColumn(FieldKind kind, const QString &name, const QString &length, const QString &canNull, QString *column,
                   QString *error)
@@ -147,7 +183,7 @@ bool sqliteColumn(FieldKind kind, const QString &name, const QString &length, co
     case FieldKind::DropDownList:
     case FieldKind::CheckBoxs:
         if (!isSize(length)) {
-            *error = QStringLiteral("字段%1的长度“%2”不是有效的长度").arg(name, length);
+            *error = lengthRefused(name, length);
             return false;
         }
         type = QStringLiteral("varchar(%1)").arg(length.trimmed().toInt());
@@ -171,7 +207,8 @@ bool sqliteColumn(FieldKind kind, const QString &name, const QString &length, co
         column->clear();
         return true;
     }
-    if (name.isEmpty()) {
+    // The server drops trailing blanks from a name, so one of blanks alone is no name there.
+    if (name.trimmed().isEmpty()) {
         *error = QStringLiteral("字段名为空");
         return false;
     }
@@ -188,6 +225,32 @@ bool tableName(const QString &name, QString *error)
 }
 
 } // namespace
+
+bool scriptLengthsArePlain(TWorkFlowModule &module, QString *error)
+{
+    auto refuse = [&](const QString &name, const QString &length) {
+        if (error)
+            *error = lengthRefused(name, length);
+        return false;
+    };
+    TWorkFlowControls &fields = module.fields();
+    for (int i = 0; i < fields.count(); ++i) {
+        TWorkFlowControl *f = fields.at(i);
+        if (f->kind() != FieldKind::SubTable) {
+            const QString length = f->property(QStringLiteral("length"));
+            if (hasVarcharLength(f->kind()) && !isPlainLength(length))
+                return refuse(f->name(), length);
+            continue;
+        }
+        const QDomElement subTable = f->subTableElement();
+        for (QDomElement c = subTable.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            SubColumn sc;
+            if (readSubColumn(c, sc) && hasVarcharLength(sc.kind) && !isPlainLength(sc.length))
+                return refuse(sc.name, sc.length);
+        }
+    }
+    return true;
+}
 
 bool sqliteTableStatements(TWorkFlowModule &module, QStringList *statements, QString *error)
 {

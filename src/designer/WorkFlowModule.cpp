@@ -1,7 +1,10 @@
 #include "WorkFlowModule.h"
 
 #include "TableScript.h"
+#include "WorkFlowSubTableControls.h"
 #include "codes.h"
+
+#include <QSet>
 
 namespace quorel {
 
@@ -35,6 +38,20 @@ TWorkFlowModule::TWorkFlowModule(EditedModule module)
     for (const NumberPart &p : kNumberParts)
         ReadNumberPart(QLatin1String(p.element), QLatin1String(p.defaultText));
     m_fields = std::make_unique<TWorkFlowControls>(DataElement());
+    CompleteSubFields();
+}
+
+void TWorkFlowModule::CompleteSubFields()
+{
+    for (int i = 0; i < m_fields->count(); ++i) {
+        const TWorkFlowControl *f = m_fields->at(i);
+        if (f->kind() != FieldKind::SubTable)
+            continue;
+        // Reading the columns completes them, as opening the sub-table window would; a field
+        // whose sub-table was never opened gains no subTable here.
+        if (const QDomElement subTable = f->subTableElement(); !subTable.isNull())
+            TWorkFlowSubTableControls columns(subTable);
+    }
 }
 
 TWorkFlowModule::~TWorkFlowModule() = default;
@@ -243,10 +260,7 @@ QString TWorkFlowModule::TableScript()
     const QString m = name();
     const QString end = QString(kScriptLineEnd);
     QString s;
-    s += QStringLiteral("if exists (select * from sysobjects where id = OBJECT_ID('[") + m +
-         QStringLiteral("]') and OBJECTPROPERTY(id, 'IsUserTable') = 1)") + end;
-    s += QStringLiteral("DROP TABLE [") + m + QStringLiteral("];") + end;
-    s += QStringLiteral("CREATE TABLE [") + m + QStringLiteral("] (") + end;
+    s += tableHeadLines(m);
     if (!numberingIsManual())
         s += QStringLiteral("\t[Number] [varchar] (50) COLLATE Chinese_PRC_CI_AS NOT NULL ,") + end;
     s += m_fields->ColumnsText();
@@ -255,7 +269,7 @@ QString TWorkFlowModule::TableScript()
     s += QStringLiteral("\t[CreateUser] [varchar]  (50) NOT NULL DEFAULT (0),") + end;
     s += QStringLiteral("\t[CreateTime] [datetime]  NOT NULL DEFAULT (getdate()),") + end;
     s += QStringLiteral("\t[CheckLimitTime] [datetime]  NOT NULL DEFAULT (getdate()),") + end;
-    s += QStringLiteral("\tCONSTRAINT [PK_") + m + QStringLiteral("] PRIMARY KEY  CLUSTERED") + end;
+    s += primaryKeyLine(m);
     s += QStringLiteral("\t(") + end;
     s += QStringLiteral("\t\t[Number]") + end;
     s += QStringLiteral("\t)  ON [PRIMARY]") + end;
@@ -272,6 +286,19 @@ QStringList TWorkFlowModule::TableNames()
     QStringList names = m_fields->SubTableNames();
     names << name().trimmed();
     return names;
+}
+
+QString TWorkFlowModule::TableNamedTwice()
+{
+    QSet<QString> seen;
+    for (const QString &table : TableNames()) {
+        // The server compares names without regard to case.
+        const QString key = table.trimmed().toCaseFolded();
+        if (seen.contains(key))
+            return table;
+        seen.insert(key);
+    }
+    return QString();
 }
 
 } // namespace quorel

@@ -19,7 +19,8 @@ class TWorkFlowModule
 {
 public:
     // Takes the module as the store loaded it (loadModuleForEditing); completes NumberFormat and
-    // Data and builds the fields, which completes every Data-Field.
+    // Data, builds the fields, which completes every Data-Field, and completes every Sub-Field of
+    // their sub-tables (CompleteSubFields).
     explicit TWorkFlowModule(EditedModule module);
     ~TWorkFlowModule();
     TWorkFlowModule(const TWorkFlowModule &) = delete;
@@ -78,8 +79,17 @@ public:
     QString TableScript();
     // The sub-tables' names in field order, then the module name trimmed.
     QStringList TableNames();
+    // A table TableNames names twice (a SubTable field named like another one or like the module,
+    // letter case and surrounding blanks ignored): the build would create it twice, the second
+    // replacing the first. Empty when every table has a name of its own.
+    QString TableNamedTwice();
 
 private:
+    // Every Sub-Field of an existing subTable gains its missing properties with the column
+    // defaults and takes the column counter's number, so the table script has every column the
+    // sub-table window shows.
+    void CompleteSubFields();
+
     EditedModule m_module;
     QDomElement m_numberFormat;
     QStringList m_properties; // in propertyElements() order

@@ -349,6 +349,11 @@ bool TeditWorkFlowFrm::SaveDocument()
 {
     m_dataInspect->commitEdit();
     m_moduleInspect->commitEdit();
+    // A second table of one name would replace the first when the tables are built.
+    if (!m_model->TableNamedTwice().isEmpty()) {
+        showError(this, QStringLiteral("数据未被保存：字段名重复"));
+        return false;
+    }
     EditedModule module = m_model->module();
     return saveModuleDocument(this, m_services.dm, module);
 }
@@ -389,10 +394,11 @@ void TeditWorkFlowFrm::BuildDatabase()
             return;
         }
     }
-    if (RunTableScript(m_services.dm, *m_model).ok)
+    const BuildResult built = RunTableScript(m_services.dm, *m_model);
+    if (built.ok)
         showNotice(this, QStringLiteral("数据库生成成功!"));
     else
-        showError(this, QStringLiteral("数据库生成失败!"));
+        showError(this, QStringLiteral("数据库生成失败!"), built.error);
 }
 
 void TeditWorkFlowFrm::btnSaveAsClick()

@@ -38,10 +38,17 @@ void setMessageResponder(MessageResponder r)
 MsgButton showMessage(QWidget *parent, const QString &caption, const QString &text, MsgIcon icon, int buttons,
                       MsgButton defaultButton)
 {
-    if (responder())
-        return responder()({parent, caption, text, icon, buttons, defaultButton});
+    return showMessage({parent, caption, text, icon, buttons, defaultButton, QString()});
+}
 
-    QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parent);
+MsgButton showMessage(const MessageRequest &request)
+{
+    if (responder())
+        return responder()(request);
+
+    const int buttons = request.buttons;
+    QMessageBox box(toQt(request.icon), request.caption, request.text, QMessageBox::NoButton, request.parent);
+    box.setInformativeText(request.detail);
     struct Choice
     {
         MsgButton ours;
@@ -57,7 +64,7 @@ MsgButton showMessage(QWidget *parent, const QString &caption, const QString &te
             continue;
         QPushButton *b = box.addButton(c.qt);
         b->setText(QString::fromUtf8(c.label));
-        if (c.ours == defaultButton)
+        if (c.ours == request.defaultButton)
             box.setDefaultButton(b);
     }
     const int answer = box.exec();
@@ -75,6 +82,11 @@ bool askYesNo(QWidget *parent, const QString &caption, const QString &text)
 void showError(QWidget *parent, const QString &text)
 {
     showMessage(parent, QStringLiteral("错误"), text, MsgIcon::Error);
+}
+
+void showError(QWidget *parent, const QString &text, const QString &detail)
+{
+    showMessage({parent, QStringLiteral("错误"), text, MsgIcon::Error, MsgOk, MsgOk, detail});
 }
 
 void showWarning(QWidget *parent, const QString &text)

@@ -19,11 +19,14 @@ struct MessageRequest
     MsgIcon icon = MsgIcon::None;
     int buttons = MsgOk;
     MsgButton defaultButton = MsgOk;
+    QString detail; // shown below the text; mostly empty
 };
 
 // Every message box of the program goes through here, so tests can see and answer them.
 MsgButton showMessage(QWidget *parent, const QString &caption, const QString &text, MsgIcon icon, int buttons = MsgOk,
                       MsgButton defaultButton = MsgOk);
+
+MsgButton showMessage(const MessageRequest &request);
 
 // A Yes/No question with No as the default; true on Yes.
 bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
@@ -31,6 +34,8 @@ bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
 // The two kinds whose caption and icon always go together: a failed operation ("错误") and
 // refused input ("警告").
 void showError(QWidget *parent, const QString &text);
+// The same with the reason below the text.
+void showError(QWidget *parent, const QString &text, const QString &detail);
 void showWarning(QWidget *parent, const QString &text);
 // A notice: caption "提示" with the warning icon.
 void showNotice(QWidget *parent, const QString &text);

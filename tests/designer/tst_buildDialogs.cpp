@@ -6,10 +6,12 @@
 #include "designer/ShareMess.h"
 #include "designer/WorkFlowSaveAs.h"
 #include "designer/confirmBuildDB.h"
+#include "designer/editWorkFlow.h"
 #include "selServer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -28,9 +30,21 @@ private slots:
     void productionGuard_data();
     void productionGuard();
     void saveAsCopiesTheDocument();
+    void saveRefusesTablesNamedTwice_data();
+    void saveRefusesTablesNamedTwice();
+    void failedBuildGivesTheReason_data();
+    void failedBuildGivesTheReason();
+    void recordsWarningShowsOneLinePerTable();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
+    QString stored(const QString &name)
+    {
+        return rows(QStringLiteral("select Configuration from system_Modules where name='%1'").arg(name)).value(0);
+    }
+    // The real designer on a module, with the program's build confirmation or, when `build` is
+    // false, none (the save then ends without asking about the tables).
+    std::unique_ptr<TeditWorkFlowFrm> openDesigner(const QString &name, bool build);
 
     std::unique_ptr<test::ProgramDir> m_dir;
     QStringList m_opened;
@@ -179,6 +193,143 @@ void TestBuildDialogs::saveAsCopiesTheDocument()
     QCOMPARE(rows(QStringLiteral("select Configuration from system_Modules where name='COPY'")), QStringList{doc});
     QCOMPARE(m_opened, QStringList{"1:COPY"});
     QVERIFY(!dlg->isVisible());
+}
+
+std::unique_ptr<TeditWorkFlowFrm> TestBuildDialogs::openDesigner(const QString &name, bool build)
+{
+    DesignerServices services;
+    services.dm = appWindows().DMFrm;
+    services.confirmBuild = build ? appWindows().confirmBuildDBFrm : nullptr;
+    auto w = std::make_unique<TeditWorkFlowFrm>(services);
+    if (!w->loadModule(name))
+        return nullptr;
+    return w;
+}
+
+namespace {
+
+QString fieldXml(const QString &type, const QString &name, const QString &more = QString())
+{
+    return QStringLiteral("<Data-Field><type>%1</type><name>%2</name><canNull>false</canNull>%3</Data-Field>")
+        .arg(type, name, more);
+}
+
+QString moduleXml(const QString &fields)
+{
+    return QStringLiteral("<WorkFlowModule><Authentication /><Warning /><Check /><Data>") + fields +
+           QStringLiteral("</Data></WorkFlowModule>");
+}
+
+// Types OK into the build confirmation and generates.
+std::shared_ptr<test::ModalDriver> generateOnConfirmation()
+{
+    return test::runModal([](QWidget *d) {
+        auto *confirm = qobject_cast<TconfirmBuildDBFrm *>(d);
+        QVERIFY(confirm);
+        QTest::keyClicks(confirm->edit(), QStringLiteral("OK"));
+        confirm->btnGenerateClick();
+    });
+}
+
+} // namespace
+
+void TestBuildDialogs::saveRefusesTablesNamedTwice_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<bool>("refused");
+    const QString sub = QStringLiteral("SubTable");
+    QTest::newRow("two sub-tables of one name, letter case aside")
+        << fieldXml(sub, "MX") + fieldXml("TextBox", "XM") + fieldXml(sub, "mx") << true;
+    QTest::newRow("a sub-table named like the module") << fieldXml(sub, "DUP") << true;
+    QTest::newRow("a sub-table named like the module but for case and blanks") << fieldXml(sub, " dup ") << true;
+    QTest::newRow("a text field may share the module's name")
+        << fieldXml("TextBox", "DUP") + fieldXml(sub, "MX") << false;
+    QTest::newRow("sub-tables of names of their own") << fieldXml(sub, "MX") + fieldXml(sub, "MX2") << false;
+}
+
+void TestBuildDialogs::saveRefusesTablesNamedTwice()
+{
+    QFETCH(QString, fields);
+    QFETCH(bool, refused);
+    QVERIFY(test::createModuleRow(QStringLiteral("DUP"), QStringLiteral("重名"), WorkflowModule, moduleXml(fields)));
+    const QString before = stored(QStringLiteral("DUP"));
+    auto w = openDesigner(QStringLiteral("DUP"), false);
+    QVERIFY(w);
+    test::MessageRecorder boxes;
+    if (refused)
+        boxes.expect(QStringLiteral("错误"), QStringLiteral("数据未被保存：字段名重复"), MsgOk, MsgIcon::Error);
+    else
+        boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgOk, MsgIcon::Information);
+    w->btnSaveClick();
+    VERIFY_MESSAGES(boxes);
+    // Loading completed the document, so a save would have changed the stored text.
+    QCOMPARE(stored(QStringLiteral("DUP")) == before, refused);
+}
+
+void TestBuildDialogs::failedBuildGivesTheReason_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a duplicate column, as a caption can propose it")
+        << fieldXml("TextBox", "KHMC") + fieldXml("IntBox", "khmc") << "duplicate column name";
+    QTest::newRow("a column named by blanks") << fieldXml("IntBox", "   ") << "字段名为空";
+    QTest::newRow("a length that is no size")
+        << fieldXml("TextBox", "KHMC", "<length>abc</length>") << "字段KHMC的长度“abc”不是有效的长度";
+}
+
+void TestBuildDialogs::failedBuildGivesTheReason()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, reason);
+    QVERIFY(test::createModuleRow(QStringLiteral("SB"), QStringLiteral("失败"), WorkflowModule, moduleXml(fields)));
+    auto w = openDesigner(QStringLiteral("SB"), true);
+    QVERIFY(w);
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"))
+        .expect(QStringLiteral("错误"), QStringLiteral("数据库生成失败!"), MsgOk, MsgIcon::Error);
+    auto driver = generateOnConfirmation();
+    w->btnSaveClick();
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(boxes);
+    const MessageRequest failed = boxes.requests().last();
+    QVERIFY2(failed.detail.contains(reason), qPrintable(failed.detail));
+    QCOMPARE(rows(QStringLiteral("select count(*) from sqlite_master where name='SB'")), QStringList{"0"});
+}
+
+void TestBuildDialogs::recordsWarningShowsOneLinePerTable()
+{
+    QVERIFY(test::createModuleRow(QStringLiteral("REC"), QStringLiteral("记录"), WorkflowModule,
+                                  moduleXml(fieldXml("SubTable", "REC_MX") + fieldXml("SubTable", "REC_MX2"))));
+    rows(QStringLiteral("create table REC (a int)"));
+    rows(QStringLiteral("insert into REC values (1), (2)"));
+    rows(QStringLiteral("create table REC_MX2 (a int)"));
+    auto w = openDesigner(QStringLiteral("REC"), true);
+    QVERIFY(w);
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"))
+        .expect(QStringLiteral("提示"), QStringLiteral("取消生成!"), MsgOk, MsgIcon::Warning);
+    QString shown;
+    int lines = 0;
+    std::shared_ptr<test::ModalDriver> warningDriver;
+    auto driver = test::runModal([&](QWidget *d) {
+        auto *confirm = qobject_cast<TconfirmBuildDBFrm *>(d);
+        QTest::keyClicks(confirm->edit(), QStringLiteral("OK"));
+        warningDriver = test::runModal([&](QWidget *m) {
+            auto *memo = m->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+            QVERIFY(memo);
+            shown = memo->toPlainText();
+            lines = memo->document()->blockCount();
+            m->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        });
+        confirm->btnGenerateClick();
+    });
+    w->btnSaveClick();
+    QVERIFY(driver->ran);
+    QVERIFY(warningDriver && warningDriver->ran);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(shown, QStringLiteral("没有表REC_MX//\n表REC_MX2有记录0行 //\n表REC有记录2行 //"));
+    QCOMPARE(lines, 3);
+    QCOMPARE(rows(QStringLiteral("select count(*) from REC")), QStringList{"2"});
 }
 
 QTEST_MAIN(TestBuildDialogs)

@@ -256,11 +256,12 @@ void TestDesignerModel::columnDefinition_data()
                                                            << ""
                                                            << "false"
                                                            << "\t[A] [varchar] () COLLATE Chinese_PRC_CI_AS NOT NULL,";
-    QTest::newRow("name and length as stored") << "TextBox"
-                                               << " a]b "
-                                               << " 7 "
-                                               << "false"
-                                               << "\t[ a]b ] [varchar] ( 7 ) COLLATE Chinese_PRC_CI_AS NOT NULL,";
+    QTest::newRow("blanks kept, a bracket in the name doubled, length as stored")
+        << "TextBox"
+        << " a]b "
+        << " 7 "
+        << "false"
+        << "\t[ a]]b ] [varchar] ( 7 ) COLLATE Chinese_PRC_CI_AS NOT NULL,";
 }
 
 void TestDesignerModel::columnDefinition()

@@ -4,9 +4,11 @@
 #include "StoreSupport.h"
 #include "TableScript.h"
 #include "WorkFlowModule.h"
+#include "WorkFlowSubTable.h"
 #include "codes.h"
 
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -25,6 +27,13 @@ private slots:
     void failedBuildChangesNothing_data();
     void failedBuildChangesNothing();
     void recordsReport();
+    void subFieldsCompletedOnLoad_data();
+    void subFieldsCompletedOnLoad();
+    void demoTripModuleHasEveryColumn();
+    void hostileNamesStayNames_data();
+    void hostileNamesStayNames();
+    void lengthsThatAreNoWord_data();
+    void lengthsThatAreNoWord();
 };
 
 namespace {
@@ -74,6 +83,64 @@ QStringList columns(TDMFrm *dm, const QString &table)
     return out;
 }
 
+// Columns of a table of any name, as SQLite describes them: name, type (upper case), notnull.
+QStringList boundColumns(TDMFrm *dm, const QString &table)
+{
+    QSqlQuery q(dm->database());
+    q.prepare("select name, upper(type), \"notnull\" from pragma_table_info(?)");
+    q.addBindValue(table);
+    QStringList out;
+    if (!q.exec())
+        return {q.lastError().text()};
+    while (q.next())
+        out << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+    return out;
+}
+
+// The lines of a sub-table's script between parentNumber and the key: one per column.
+QStringList subTableColumnLines(const QString &script, const QString &subTable)
+{
+    const QStringList lines = scriptLines(script);
+    qsizetype i = lines.indexOf("CREATE TABLE [" + subTable + "] (");
+    if (i < 0)
+        return {"no table " + subTable};
+    i += 3;
+    QStringList out;
+    for (; i < lines.size() && !lines.at(i).startsWith("\tCONSTRAINT"); ++i)
+        out << lines.at(i);
+    return out;
+}
+
+// The script with every bracketed name and every string literal emptied: what is left is the
+// shape of its statements. The names and literals, unescaped, go to `tokens` in order.
+QString skeleton(const QString &script, QStringList *tokens)
+{
+    QString out;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar open = script.at(i);
+        if (open != u'[' && open != u'\'') {
+            out += open;
+            continue;
+        }
+        const QChar close = open == u'[' ? u']' : u'\'';
+        QString token;
+        for (++i; i < script.size(); ++i) {
+            if (script.at(i) != close) {
+                token += script.at(i);
+            } else if (i + 1 < script.size() && script.at(i + 1) == close) {
+                token += close;
+                ++i;
+            } else {
+                break;
+            }
+        }
+        out += open;
+        out += close;
+        *tokens << token;
+    }
+    return out;
+}
+
 const char kGood[] =
     "<WorkFlowModule><NumberFormat><type>auto</type></NumberFormat><Data>"
     "<Data-Field><type>TextBox</type><name>XM</name><canNull>false</canNull><length>20</length></Data-Field>"
@@ -109,8 +176,9 @@ void TestTableScript::goldenScripts_data()
                                                 << "MXSQ" << QStringList{"MXB", "MXSQ"};
     QTest::newRow("check boxes and nullability words") << "checkboxs"
                                                        << "DXK" << QStringList{"DXK"};
-    QTest::newRow("two sub-tables, odd columns, one never opened") << "two-subtables"
-                                                                   << "LYSQ" << QStringList{"MX1", "MX2", "LYSQ"};
+    QTest::newRow("two sub-tables, odd and incomplete columns, one never opened")
+        << "two-subtables"
+        << "LYSQ" << QStringList{"MX1", "MX2", "LYSQ"};
 }
 
 void TestTableScript::goldenScripts()
@@ -149,6 +217,8 @@ void TestTableScript::toolPrintsScript_data()
     QTest::addColumn<QString>("golden");
     QTest::newRow("two sub-tables") << "LYSQ" << 0 << "two-subtables.sql";
     QTest::newRow("fields without names number from 0 in a fresh program") << "WMZ" << 0 << "unnamed-fields.sql";
+    QTest::newRow("columns without names number from 0 over the module's sub-tables")
+        << "WMZL" << 0 << "unnamed-columns.sql";
     QTest::newRow("unknown module") << "NOPE" << 1 << "";
     QTest::newRow("report module") << "BB" << 1 << "";
     QTest::newRow("document that does not load") << "BAD" << 1 << "";
@@ -168,6 +238,13 @@ void TestTableScript::toolPrintsScript()
         QVERIFY(insertModule(&dm, "WMZ", WorkflowModule,
                              "<WorkFlowModule><Data><Data-Field><type>IntBox</type></Data-Field>"
                              "<Data-Field><type>FloatBox</type></Data-Field></Data></WorkFlowModule>"));
+        QVERIFY(insertModule(&dm, "WMZL", WorkflowModule,
+                             "<WorkFlowModule><Data><Data-Field><type>SubTable</type><name>WMZ_MX</name><subTable>"
+                             "<Sub-Field><type>IntBox</type></Sub-Field>"
+                             "<Sub-Field><type>TextBox</type><name>B</name><canNull>true</canNull></Sub-Field>"
+                             "<Sub-Field><type>FloatBox</type></Sub-Field></subTable></Data-Field>"
+                             "<Data-Field><type>SubTable</type><name>WMZ_MX2</name><subTable><Sub-Field/>"
+                             "</subTable></Data-Field></Data></WorkFlowModule>"));
         QVERIFY(insertModule(&dm, "BB", ReportModule, initialDocument(ReportModule)));
         QVERIFY(insertModule(&dm, "BAD", WorkflowModule, "<WorkFlowModule><Data>"));
     }
@@ -244,6 +321,10 @@ void TestTableScript::failedBuildChangesNothing_data()
                        "<Sub-Field><type>IntBox</type><name>A</name><canNull>false</canNull></Sub-Field>"
                        "<Sub-Field><type>IntBox</type><name>a</name><canNull>false</canNull></Sub-Field>"
                        "</subTable></Data-Field>");
+    QTest::newRow("two sub-tables of one name, letter case aside")
+        << doc("auto", sub + "<Data-Field><type>SubTable</type><name>good_mx</name></Data-Field>");
+    QTest::newRow("a sub-table named like the module")
+        << doc("auto", "<Data-Field><type>SubTable</type><name>GOOD</name></Data-Field>");
     QTest::newRow("sub-table named like a catalogue table")
         << doc("auto", "<Data-Field><type>SubTable</type><name>system_Modules</name></Data-Field>");
 }
@@ -290,6 +371,209 @@ void TestTableScript::recordsReport()
     QVERIFY(ReportRecords(&dm, {"MISSING", "EMPTY_T"}).safe);
     QVERIFY(TableExists(&dm, " full_t "));
     QVERIFY(!TableExists(&dm, "MISSING"));
+}
+
+void TestTableScript::subFieldsCompletedOnLoad_data()
+{
+    // "#k" stands for the column counter's number at loading plus k.
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("sqlite");
+    QTest::newRow("no canNull: not NULL") << "<Sub-Field><type>IntBox</type><name>A</name></Sub-Field>"
+                                          << QStringList{"\t[A] [int] NOT NULL,"} << QStringList{"A|INT|1"};
+    QTest::newRow("no type: a text column of length 50")
+        << "<Sub-Field><name>B</name><canNull>true</canNull></Sub-Field>"
+        << QStringList{"\t[B] [varchar] (50) COLLATE Chinese_PRC_CI_AS NULL,"} << QStringList{"B|VARCHAR(50)|0"};
+    QTest::newRow("no name: field and the column counter, in document order")
+        << "<Sub-Field><type>TextBox</type><canNull>false</canNull><length>8</length></Sub-Field>"
+           "<Sub-Field><type>FloatBox</type><name>C</name></Sub-Field>"
+           "<Sub-Field><type>DateSelectBox</type></Sub-Field>"
+        << QStringList{"\t[field#0] [varchar] (8) COLLATE Chinese_PRC_CI_AS NOT NULL,", "\t[C] [float] NOT NULL,",
+                       "\t[field#2] [datetime] NOT NULL,"}
+        << QStringList{"field#0|VARCHAR(8)|1", "C|FLOAT|1", "field#2|DATETIME|1"};
+    QTest::newRow("a bare Sub-Field") << "<Sub-Field/>"
+                                      << QStringList{"\t[field#0] [varchar] (50) COLLATE Chinese_PRC_CI_AS NOT NULL,"}
+                                      << QStringList{"field#0|VARCHAR(50)|1"};
+    QTest::newRow("another child lacking canNull stays out and is not completed")
+        << "<Note><type>IntBox</type><name>N</name></Note><Sub-Field><type>IntBox</type><name>D</name></Sub-Field>"
+        << QStringList{"\t[D] [int] NOT NULL,"} << QStringList{"D|INT|1"};
+}
+
+void TestTableScript::subFieldsCompletedOnLoad()
+{
+    QFETCH(QString, columns);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, sqlite);
+    const int n = TWorkFlowSubTableControl::constructedCount();
+    for (QStringList *list : {&lines, &sqlite})
+        for (QString &l : *list)
+            for (int k = 0; k < 3; ++k)
+                l.replace(QString("#%1").arg(k), QString::number(n + k));
+    const QString document = "<WorkFlowModule><Data><Data-Field><type>SubTable</type><name>SUB_MX</name><subTable>" +
+                             columns + "</subTable></Data-Field></Data></WorkFlowModule>";
+    auto m = load(document, "SUB");
+    QVERIFY(m);
+    const QString script = m->TableScript();
+    QCOMPARE(subTableColumnLines(script, "SUB_MX"), lines);
+    const QDomElement note = m->fields().at(0)->subTableElement().firstChildElement("Note");
+    QVERIFY(note.isNull() || note.firstChildElement("canNull").isNull());
+
+    // Opening the sub-table window changes nothing of the tables any more.
+    auto columnsText = [&] {
+        QString text;
+        QTextStream out(&text);
+        m->fields().at(0)->subTableElement().save(out, -1);
+        return text;
+    };
+    const QString before = columnsText();
+    {
+        TWorkFlowSubTable window(m->fields().at(0)->element());
+    }
+    QCOMPARE(m->TableScript(), script);
+    QCOMPARE(columnsText(), before);
+
+    // The tables the build makes have those columns.
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue()));
+    const BuildResult built = RunTableScript(&dm, *m);
+    QVERIFY2(built.ok, qPrintable(built.error));
+    QCOMPARE(boundColumns(&dm, "SUB_MX").mid(2), sqlite);
+}
+
+void TestTableScript::demoTripModuleHasEveryColumn()
+{
+    test::ProgramDir dir;
+    const QString db = dir.makeCatalogue("demo.db", true);
+    QString configuration;
+    {
+        TDMFrm dm;
+        QVERIFY(test::connectSqlite(&dm, db));
+        configuration = test::queryRows(&dm, "select Configuration from system_Modules where name='CCSQ'").value(0);
+    }
+    auto m = load(configuration, "CCSQ");
+    QVERIFY(m);
+    // DD and FY have no canNull in the demo.
+    const QStringList lines = subTableColumnLines(m->TableScript(), "CCSQ_XC");
+    QCOMPARE(lines,
+             (QStringList{"\t[RQ] [datetime] NOT NULL,", "\t[DD] [varchar] (100) COLLATE Chinese_PRC_CI_AS NOT NULL,",
+                          "\t[FY] [float] NOT NULL,"}));
+    QCOMPARE(m->TableScript().toUtf8(), fixture("ccsq.sql"));
+
+    QProcess tool;
+    tool.start(QUOREL_TOOL, {"table-script", db, "CCSQ"});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(tool.readAllStandardOutput(), fixture("ccsq.sql"));
+}
+
+void TestTableScript::hostileNamesStayNames_data()
+{
+    // Module, a text field, a check-box field, a sub-table and one of its columns.
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("a module name ending the brackets early")
+        << QStringList{"ZZ];DROP TABLE HR_Jobs;--", "A", "B", "MX", "C"};
+    QTest::newRow("brackets and quotes in every name") << QStringList{"M]'", "a]b", "c'd]", "O'Brien]]", "x]]'y"};
+    QTest::newRow("a bracket or a quote alone") << QStringList{"]", "'", "]]", "''", "[x"};
+    QTest::newRow("double quotes, which SQLite quotes with")
+        << QStringList{"M\"; DROP TABLE HR_Jobs; --", "a\"b", "\"", "S\"]'", "\"\""};
+}
+
+void TestTableScript::hostileNamesStayNames()
+{
+    QFETCH(QStringList, names);
+    auto document = [](const QStringList &n) {
+        auto esc = [](QString t) { return t.toHtmlEscaped(); };
+        return "<WorkFlowModule><Data>"
+               "<Data-Field><type>TextBox</type><name>" +
+               esc(n.at(1)) +
+               "</name><canNull>false</canNull></Data-Field>"
+               "<Data-Field><type>CheckBoxs</type><name>" +
+               esc(n.at(2)) +
+               "</name><canNull>true</canNull></Data-Field>"
+               "<Data-Field><type>SubTable</type><name>" +
+               esc(n.at(3)) + "</name><subTable><Sub-Field><type>IntBox</type><name>" + esc(n.at(4)) +
+               "</name><canNull>false</canNull></Sub-Field></subTable></Data-Field></Data></WorkFlowModule>";
+    };
+    const QStringList plain{"M0", "F1", "F2", "S3", "C4"};
+    auto ordinary = load(document(plain), plain.at(0));
+    auto hostile = load(document(names), names.at(0));
+    QVERIFY(ordinary && hostile);
+
+    // The statements keep their shape; every name comes back whole where the plain one stood.
+    QStringList plainTokens, tokens;
+    const QString script = hostile->TableScript();
+    QCOMPARE(skeleton(script, &tokens), skeleton(ordinary->TableScript(), &plainTokens));
+    QCOMPARE(tokens.size(), plainTokens.size());
+    auto bracketedName = [](QString n) { return "[" + n.replace("]", "]]") + "]"; };
+    for (int i = 0; i < plainTokens.size(); ++i) {
+        QString expected = plainTokens.at(i);
+        for (int k = 0; k < plain.size(); ++k) {
+            if (expected == plain.at(k))
+                expected = names.at(k);
+            else if (expected == "PK_" + plain.at(k))
+                expected = "PK_" + names.at(k);
+            else if (expected == "[" + plain.at(k) + "]")
+                expected = bracketedName(names.at(k));
+        }
+        QCOMPARE(tokens.at(i), expected);
+    }
+    if (names.at(0) == "ZZ];DROP TABLE HR_Jobs;--")
+        QVERIFY(scriptLines(script).contains("DROP TABLE [ZZ]];DROP TABLE HR_Jobs;--];"));
+
+    // quorel-tool prints what the build runs.
+    test::ProgramDir dir;
+    const QString db = dir.makeCatalogue();
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, db));
+    QVERIFY(insertModule(&dm, names.at(0), WorkflowModule, document(names)));
+    QProcess tool;
+    tool.start(QUOREL_TOOL, {"table-script", db, names.at(0)});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), script);
+
+    // SQLite's build makes the tables of exactly these names and drops nothing else.
+    const QStringList jobs = test::queryRows(&dm, "select count(*) from HR_Jobs");
+    const BuildResult built = RunTableScript(&dm, *hostile);
+    QVERIFY2(built.ok, qPrintable(built.error));
+    QCOMPARE(boundColumns(&dm, names.at(0)).mid(1, 2),
+             (QStringList{names.at(1) + "|VARCHAR(50)|1", names.at(2) + "|VARCHAR(50)|0"}));
+    QCOMPARE(boundColumns(&dm, names.at(3)).mid(2), QStringList{names.at(4) + "|INT|1"});
+    QCOMPARE(test::queryRows(&dm, "select count(*) from HR_Jobs"), jobs);
+}
+
+void TestTableScript::lengthsThatAreNoWord_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("refused"); // empty: every length may run
+    const QString sub = "<Data-Field><type>SubTable</type><name>MX</name><subTable><Sub-Field><type>TextBox</type>"
+                        "<name>S</name><canNull>false</canNull><length>%1</length></Sub-Field></subTable></Data-Field>";
+    auto text = [](const QString &type, const QString &length) {
+        return "<Data-Field><type>" + type + "</type><name>F</name><length>" + length.toHtmlEscaped() +
+               "</length></Data-Field>";
+    };
+    QTest::newRow("numbers, max, blanks and an empty length run")
+        << text("TextBox", "20") + text("DropDownList", "max") + text("CheckBoxs", " 10 ") + text("TextBox", "") +
+               sub.arg("50")
+        << "";
+    QTest::newRow("a parenthesis in a text field's length") << text("TextBox", "5) , x int") << "5) , x int";
+    QTest::newRow("a quote in a check box's length") << text("CheckBoxs", "5'") << "5'";
+    QTest::newRow("a semicolon in a sub-table column's length")
+        << sub.arg("5);DROP TABLE HR_Jobs;--") << "5);DROP TABLE HR_Jobs;--";
+    QTest::newRow("lengths of kinds without one are never read")
+        << text("IntBox", "x)") + text("MutiLineTextBox", "x)") << "";
+}
+
+void TestTableScript::lengthsThatAreNoWord()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, refused);
+    auto m = load("<WorkFlowModule><Data>" + fields + "</Data></WorkFlowModule>", "LEN");
+    QVERIFY(m);
+    QString error;
+    QCOMPARE(scriptLengthsArePlain(*m, &error), refused.isEmpty());
+    QCOMPARE(error.contains("“" + refused + "”"), !refused.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTableScript)

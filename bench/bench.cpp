@@ -10,10 +10,12 @@
 #include "catalogueOps.h"
 #include "codes.h"
 #include "connection.h"
+#include "rules/QuickSettingTree.h"
 #include "schema.h"
 #include "sqldialect.h"
 #include "textcodec.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -22,7 +24,9 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -451,12 +455,99 @@ void viewerFigure()
         std::printf("\n");
 }
 
+// The role permission editor's quick-setting tree over the whole organisation: 2,000 departments
+// of 3 posts with 3 employees each, built by the real widget, against fetching the same rows.
+void treeFigure()
+{
+    const int depts = 2000;
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("tree.db"));
+    QString error;
+    if (!createCatalogueFile(file, false, &error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return;
+    }
+    TDMFrm dm;
+    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+    if (!dm.open(&error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return;
+    }
+    QSqlDatabase db = dm.database();
+    db.transaction();
+    QSqlQuery dept(db), post(db), emp(db);
+    dept.prepare(QStringLiteral("insert into HR_Dept values (?)"));
+    post.prepare(QStringLiteral("insert into HR_Jobs values (?, ?)"));
+    emp.prepare(QStringLiteral("insert into HR_Employees values (?, ?, ?)"));
+    int people = 0;
+    bool ok = true;
+    for (int d = 0; d < depts && ok; ++d) {
+        const QString deptName = QStringLiteral("部门%1").arg(d, 4, 10, QLatin1Char('0'));
+        dept.addBindValue(deptName);
+        ok = dept.exec();
+        for (int p = 0; p < 3 && ok; ++p) {
+            const QString postName = QStringLiteral("%1岗位%2").arg(deptName).arg(p);
+            post.addBindValue(postName);
+            post.addBindValue(deptName);
+            ok = post.exec();
+            for (int e = 0; e < 3 && ok; ++e, ++people) {
+                emp.addBindValue(QStringLiteral("E%1").arg(people, 5, 10, QLatin1Char('0')));
+                emp.addBindValue(QStringLiteral("员工%1").arg(people));
+                emp.addBindValue(postName);
+                ok = emp.exec();
+            }
+        }
+    }
+    if (!ok || !db.commit()) {
+        std::fprintf(stderr, "quorel-bench: cannot fill the organisation tables\n");
+        return;
+    }
+
+    QuickSettingTree tree(&dm, nullptr);
+    qsizetype sink = 0;
+    const auto build = [&] {
+        tree.btnCheckClick();
+        sink += tree.tv()->topLevelItemCount();
+    };
+    // Every department, post and employee row the tree shows, read straight off three statements.
+    const auto fetch = [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        for (const char *statement :
+             {"select distinct DeptName from HR_Dept order by DeptName", "select JobName,Job_Dept from HR_Jobs",
+              "select Number,Employee_Name,GWMC from HR_Employees"}) {
+            q.exec(QString::fromLatin1(statement));
+            while (q.next())
+                for (int c = 0, n = q.record().count(); c < n; ++c)
+                    sink += q.value(c).toString().size();
+        }
+    };
+    build();
+    int items = 0;
+    for (int i = 0; i < tree.tv()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *d = tree.tv()->topLevelItem(i);
+        for (int p = 0; p < d->childCount(); ++p)
+            items += 1 + d->child(p)->childCount();
+    }
+    if (tree.tv()->topLevelItemCount() != depts || items != depts * 3 + people) {
+        std::fprintf(stderr, "quorel-bench: the tree shows %d departments and %d posts and people\n",
+                     tree.tv()->topLevelItemCount(), items);
+        return;
+    }
+    report("quick-setting tree, 2,000 departments, 6,000 posts, 18,000 employees vs fetching their rows",
+           bestOf(3, build, fetch));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    // Names on the command line pick figures: pinyin, search, designer, startup, viewer; none runs them all.
+    // The quick-setting tree is a widget; without a display the bench draws off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Names on the command line pick figures: pinyin, search, designer, startup, viewer, tree; none runs them all.
     const QStringList picked = QCoreApplication::arguments().mid(1);
     auto wanted = [&](const char *name) { return picked.isEmpty() || picked.contains(QLatin1String(name)); };
     if (wanted("pinyin"))
@@ -469,5 +560,7 @@ int main(int argc, char *argv[])
         startUpFigure();
     if (wanted("viewer"))
         viewerFigure();
+    if (wanted("tree"))
+        treeFigure();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "catalogueOps.h"
 #include "formkit.h"
+#include "newModule.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -84,6 +85,10 @@ void GroupDialogBase::addGroupFromField(const QString &emptyMessage, const QVari
         m_enterField->setFocus();
         return;
     }
+    if (!fitsColumn(this, m_enterField->text().trimmed(), kGroupTitleLimit)) {
+        m_enterField->setFocus();
+        return;
+    }
     if (!askYesNo(this, kConfirm, QStringLiteral("确定要添加该栏目吗?")))
         return;
     if (!addGroup(m_dm, parent, m_enterField->text())) {
@@ -116,6 +121,7 @@ TaddModuleRootFrm::TaddModuleRootFrm(TDMFrm *dm, QWidget *parent, Reload reload)
 {
     addLabel(QStringLiteral("lblID"), QStringLiteral("序  号ID："), QStringLiteral("0"));
     m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("栏目名："), QString(), true);
+    limitLength(m_enterField, kGroupTitleLimit);
     addButtons(QStringLiteral("添加"), &GroupDialogBase::runMain);
 }
 
@@ -134,6 +140,7 @@ TaddModulesBoxfrm::TaddModulesBoxfrm(TDMFrm *dm, QWidget *parent, const QString 
     addLabel(QStringLiteral("lblParent"), QStringLiteral("父栏目名："), parentTitle);
     addLabel(QStringLiteral("lblID"), QStringLiteral("序  号ID："), parentId);
     m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("子栏目名："), QString(), true);
+    limitLength(m_enterField, kGroupTitleLimit);
     addButtons(QStringLiteral("添加"), &GroupDialogBase::runMain);
 }
 
@@ -152,6 +159,7 @@ TupdateModulenameFrm::TupdateModulenameFrm(TDMFrm *dm, QWidget *parent, const QS
 {
     addField(QStringLiteral("edtCurrent"), QStringLiteral("当前名称："), title, false);
     m_name = m_enterField = addField(QStringLiteral("edtName"), QStringLiteral("新  名  称："), QString(), true);
+    limitLength(m_name, kGroupTitleLimit);
     addField(QStringLiteral("edtID"), QStringLiteral("序 号 ID："), id, false);
     addButtons(QStringLiteral("更改"), &GroupDialogBase::runMain);
 }
@@ -160,6 +168,10 @@ void TupdateModulenameFrm::mainAction()
 {
     if (m_name->text().isEmpty()) {
         showMessage(this, kError, QStringLiteral("新名称不能为空"), MsgIcon::Information);
+        m_name->setFocus();
+        return;
+    }
+    if (!fitsColumn(this, m_name->text().trimmed(), kGroupTitleLimit)) {
         m_name->setFocus();
         return;
     }

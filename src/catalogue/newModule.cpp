@@ -11,6 +11,7 @@
 #include "formkit.h"
 #include "schema.h"
 #include "selectModuleGroup.h"
+#include "textcodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,21 @@ namespace quorel {
 QString catalogueTableNameMessage(const QString &name)
 {
     return QStringLiteral("模块名称\"%1\"是系统表的名称，不能使用！").arg(name.trimmed());
+}
+
+void limitLength(QLineEdit *edit, const ColumnLimit &limit)
+{
+    edit->setMaxLength(limit.bytes);
+}
+
+bool fitsColumn(QWidget *parent, const QString &text, const ColumnLimit &limit)
+{
+    if (toGbk(text).size() <= limit.bytes)
+        return true;
+    showWarning(
+        parent,
+        QStringLiteral("%1不能超过%2个字节（一个汉字占两个字节）").arg(QString::fromUtf8(limit.what)).arg(limit.bytes));
+    return false;
 }
 
 TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
@@ -59,6 +75,8 @@ TnewModuleFrm::TnewModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *parent
     m_moduleName->setMinimumWidth(240);
     m_cName = new QLineEdit(this);
     m_cName->setObjectName(QStringLiteral("cName"));
+    limitLength(m_moduleName, kModuleNameLimit);
+    limitLength(m_cName, kModuleTitleLimit);
     m_moduleType = new QComboBox(this);
     m_moduleType->setObjectName(QStringLiteral("moduleType"));
     m_moduleType->addItems(moduleTypeChoices());
@@ -192,6 +210,13 @@ void TnewModuleFrm::saveModule()
     if (m_group->text().isEmpty()) {
         showWarning(this, QStringLiteral("所属栏目不能为空！"));
         return;
+    }
+    for (const auto &[edit, limit] :
+         {std::pair{m_moduleName, kModuleNameLimit}, std::pair{m_cName, kModuleTitleLimit}}) {
+        if (!fitsColumn(this, edit->text(), limit)) {
+            edit->setFocus();
+            return;
+        }
     }
     TDMFrm *dm = m_dm;
     if (isCatalogueTableName(m_moduleName->text())) {

@@ -14,6 +14,22 @@ namespace quorel {
 // table would drop that table.
 QString catalogueTableNameMessage(const QString &name);
 
+// A text column of the catalogue. SQL Server's varchar counts bytes of the code page (GBK): a
+// Chinese character takes two. A longer text would fail only when stored, with the server's
+// own message, so it is refused where it is typed.
+struct ColumnLimit
+{
+    const char *what; // the field, as the warning names it
+    int bytes;
+};
+inline constexpr ColumnLimit kModuleNameLimit{"模块名称", 100};  // system_Modules.name
+inline constexpr ColumnLimit kModuleTitleLimit{"中文名称", 200}; // system_Modules.Title
+inline constexpr ColumnLimit kGroupTitleLimit{"栏目名称", 100};  // system_ModuleGroup.title
+// No more characters than the column holds bytes can be typed.
+void limitLength(QLineEdit *edit, const ColumnLimit &limit);
+// False, after the warning naming the limit (caption "警告"), when the text takes more bytes.
+bool fitsColumn(QWidget *parent, const QString &text, const ColumnLimit &limit);
+
 class ModuleEditors;
 class SqlComponent;
 class TDMFrm;

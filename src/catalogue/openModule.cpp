@@ -57,6 +57,7 @@ TopenModuleFrm::TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *pare
     };
     m_groupModule = edit("groupModule");
     m_title = edit("edtTitle");
+    limitLength(m_title, kModuleTitleLimit);
     m_auth = new QComboBox(this);
     m_auth->setObjectName(QStringLiteral("authType"));
     m_auth->addItems({QStringLiteral("所有方式"), QStringLiteral("不验证"), QStringLiteral("验证")});
@@ -349,6 +350,8 @@ void TopenModuleFrm::btnUpdateTitleClick()
     const QString title = m_title->text().trimmed();
     const bool rename = m_renameToo->isChecked();
     const QString newName = proposedIdentifier(title);
+    if (!fitsColumn(this, title, kModuleTitleLimit) || (rename && !fitsColumn(this, newName, kModuleNameLimit)))
+        return;
     if (rename && isCatalogueTableName(newName)) {
         showWarning(this, catalogueTableNameMessage(newName));
         return;

@@ -64,6 +64,8 @@ private slots:
     void newModuleChecks();
     void newModuleCreates();
     void newModuleKeys();
+    void textsLongerThanTheirColumn_data();
+    void textsLongerThanTheirColumn();
 
     void searchFilters_data();
     void searchFilters();
@@ -452,6 +454,108 @@ void TestCatalogue::newModuleCreates()
     QCOMPARE(dlg->cName()->text(), QStringLiteral("出差（申请）单"));
     QCOMPARE(dlg->moduleGroup()->text(), QStringLiteral("纪要"));
     VERIFY_MESSAGES(boxes);
+}
+
+void TestCatalogue::textsLongerThanTheirColumn_data()
+{
+    QTest::addColumn<QString>("field"); // dialog and field the text is typed into
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+
+    const QString han = QStringLiteral("汉");
+    const QString group = QStringLiteral("栏目名称不能超过100个字节（一个汉字占两个字节）");
+    const QString name = QStringLiteral("模块名称不能超过100个字节（一个汉字占两个字节）");
+    const QString title = QStringLiteral("中文名称不能超过200个字节（一个汉字占两个字节）");
+    QTest::newRow("top-level group: 50 Chinese characters fill the column") << "root" << han.repeated(50) << "";
+    QTest::newRow("top-level group: 51 are refused") << "root" << han.repeated(51) << group;
+    QTest::newRow("top-level group: blanks around a full title are not stored") << "root"
+                                                                                << " " + han.repeated(50) + " "
+                                                                                << "";
+    QTest::newRow("child group: 51 refused") << "child" << han.repeated(51) << group;
+    QTest::newRow("group rename: 51 refused") << "rename" << han.repeated(51) << group;
+    QTest::newRow("group rename: 50 stored") << "rename" << han.repeated(50) << "";
+    QTest::newRow("new module: name of 51 Chinese characters refused") << "newName" << han.repeated(51) << name;
+    QTest::newRow("new module: title of 101 Chinese characters refused") << "newTitle" << han.repeated(101) << title;
+    QTest::newRow("new module: title of 100 Chinese characters stored") << "newTitle" << han.repeated(100) << "";
+    QTest::newRow("search: title of 101 Chinese characters refused") << "searchTitle" << han.repeated(101) << title;
+    QTest::newRow("search: a new name longer than its column refused") << "searchRename" << QString(150, u'a') << name;
+}
+
+// Refused where typed, before anything is asked or stored; what fits is stored whole.
+void TestCatalogue::textsLongerThanTheirColumn()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    const QString before = QStringLiteral("select * from system_ModuleGroup union all select name, Title, AuthType, "
+                                          "ModuleType, SmallClassId from system_Modules");
+    sql(QStringLiteral("insert into system_Modules values ('OLD','旧',1,1,'',1)"));
+    const QStringList unchanged = rows(before);
+    test::MessageRecorder boxes;
+    QString stored; // the statement that reads the text back once stored
+    QLineEdit *edit = nullptr;
+    std::function<void()> accept;
+    std::unique_ptr<QDialog> dialog;
+    if (field == QLatin1String("root") || field == QLatin1String("child")) {
+        if (field == QLatin1String("root"))
+            dialog = std::make_unique<TaddModuleRootFrm>(appWindows().DMFrm, nullptr, Reload());
+        else
+            dialog = std::make_unique<TaddModulesBoxfrm>(appWindows().DMFrm, nullptr, QStringLiteral("办公"),
+                                                         QStringLiteral("1"), Reload());
+        edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtName"));
+        accept = [&] { static_cast<GroupDialogBase *>(dialog.get())->runMain(); };
+        if (refusal.isEmpty())
+            boxes.expect(kConfirm, QStringLiteral("确定要添加该栏目吗?"), MsgYes)
+                .expect(kNotice, QStringLiteral("添加成功"), MsgOk, MsgIcon::Warning);
+        stored = QStringLiteral("select title from system_ModuleGroup where id=10");
+    } else if (field == QLatin1String("rename")) {
+        dialog = std::make_unique<TupdateModulenameFrm>(appWindows().DMFrm, nullptr, QStringLiteral("办公"),
+                                                        QStringLiteral("1"), Reload());
+        edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtName"));
+        accept = [&] { static_cast<GroupDialogBase *>(dialog.get())->runMain(); };
+        if (refusal.isEmpty())
+            boxes.expect(kConfirm, QStringLiteral("确定要更新名称吗?"), MsgYes)
+                .expect(kSuccess, QStringLiteral("更新成功,请刷新显示"), MsgOk, MsgIcon::Information);
+        stored = QStringLiteral("select title from system_ModuleGroup where id=1");
+    } else if (field.startsWith(QLatin1String("new"))) {
+        TnewModuleFrm *dlg = appWindows().newModuleFrm;
+        dlg->moduleName()->setText(QStringLiteral("NEW"));
+        dlg->cName()->setText(QStringLiteral("新"));
+        dlg->groupChosen(QStringLiteral("1"), QStringLiteral("办公"));
+        edit = field == QLatin1String("newName") ? dlg->moduleName() : dlg->cName();
+        accept = [dlg] { dlg->saveModule(); };
+        stored = QStringLiteral("select Title from system_Modules where name='NEW'");
+    } else {
+        TopenModuleFrm *dlg = appWindows().openModuleFrm;
+        dlg->btnFindClick();
+        if (field == QLatin1String("searchRename")) {
+            boxes.expect(
+                kNotice,
+                QStringLiteral(
+                    "请慎重使用此功能，使用 [更改中文名称]功能，若[选中它]有可能会导致您原来的设计的连接失效!"),
+                MsgOk, MsgIcon::Warning);
+            dlg->bscrupdate()->click();
+        }
+        edit = dlg->edtTitle();
+        accept = [dlg] { dlg->btnUpdateTitleClick(); };
+    }
+    // Typing stops at as many characters as the column holds bytes.
+    edit->clear();
+    QTest::keyClicks(edit, QString(edit->maxLength() + 20, u'x'));
+    QCOMPARE(edit->text().size(), edit->maxLength());
+    edit->setText(text);
+    QCOMPARE(edit->text(), text);
+    if (!refusal.isEmpty())
+        boxes.expect(kWarn, refusal, MsgOk, MsgIcon::Warning);
+    accept();
+    VERIFY_MESSAGES(boxes);
+    if (field == QLatin1String("searchRename"))
+        appWindows().openModuleFrm->bscrupdate()->setChecked(false);
+    if (refusal.isEmpty()) {
+        QCOMPARE(rows(stored), QStringList{text.trimmed()});
+    } else {
+        QCOMPARE(rows(before), unchanged);
+    }
 }
 
 void TestCatalogue::newModuleKeys()

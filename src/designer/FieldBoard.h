@@ -47,11 +47,11 @@ public:
     {
         if (!m_set)
             return;
-        const QList<int> empty =
-            m_set->Arrange(m_surface->surfaceWidth(), m_surface->scrollY(), [](const TFieldControl &f) {
-                auto *l = qobject_cast<QLabel *>(f.labelWidget());
-                return l ? l->sizeHint().width() : 0;
-            });
+        const int width = m_surface->surfaceWidth();
+        const QList<int> empty = m_set->Arrange(width, m_surface->scrollY(), [width](const TFieldControl &f) {
+            auto *l = qobject_cast<QLabel *>(f.labelWidget());
+            return l ? fitCaption(l, f.caption(), captionRoom(f, width)) : 0;
+        });
         for (int i : empty)
             showMessage(m_parent, QStringLiteral("提示"), QStringLiteral("出错了") + QString::number(i),
                         MsgIcon::Warning);
@@ -70,14 +70,41 @@ public:
         m_surface->setContentHeight(bottom + 20);
     }
 
-    // The field behind a clicked or dropped widget, by the identifier it carries.
+    // The field whose label or editor the widget is. Identifiers would do the same but for two
+    // fields of one name (a name made from a caption is not checked), where the second could
+    // then never be chosen.
     Control *fieldOf(const QWidget *w) const
     {
         if (!m_set || !w)
             return nullptr;
-        if (Control *f = m_set->FindByEditor(w->objectName()))
-            return f;
-        return m_set->FindByLabel(w->objectName());
+        for (int i = 0; i < m_set->count(); ++i) {
+            Control *f = m_set->at(i);
+            if (f->editorWidget() == w || f->labelWidget() == w)
+                return f;
+        }
+        return nullptr;
+    }
+
+    // Frames the field whose properties the inspector shows; null removes the frame.
+    void markCurrent(Control *field)
+    {
+        if (!field) {
+            m_surface->setMarked({});
+            return;
+        }
+        m_surface->setMarked(
+            {qobject_cast<QWidget *>(field->labelWidget()), qobject_cast<QWidget *>(field->editorWidget())});
+    }
+
+    // Scrolls the surface so that the field, label and editor, is in sight.
+    void reveal(Control *field)
+    {
+        auto *label = qobject_cast<QWidget *>(field->labelWidget());
+        auto *editor = qobject_cast<QWidget *>(field->editorWidget());
+        if (!label || !editor)
+            return;
+        const QRect both = label->geometry() | editor->geometry();
+        m_surface->ensureVisible(both.center().x(), both.center().y(), both.width() / 2 + 10, both.height() / 2 + 10);
     }
 
     // A typed name: a message and false when the set refuses it.
@@ -116,6 +143,31 @@ public:
     static QString nameFromCaption(const QString &caption) { return proposedIdentifier(caption); }
 
 private:
+    // The widest a caption may be drawn without running into the next field: a half-width field
+    // keeps 40 pixels of editor in its half, a full-width one has its own line.
+    static int captionRoom(const TFieldControl &f, int surfaceWidth)
+    {
+        const bool half = f.editorHeight() == 22;
+        return qMax(half ? surfaceWidth / 2 - 100 : surfaceWidth - 40, 24);
+    }
+
+    // Shows the caption whole when it fits in `room`, else cut short with its whole text as tool
+    // tip; returns the label's width.
+    static int fitCaption(QLabel *label, const QString &caption, int room)
+    {
+        if (label->text() != caption)
+            label->setText(caption);
+        const int whole = label->sizeHint().width();
+        if (whole <= room) {
+            label->setToolTip(QString());
+            return whole;
+        }
+        const int frame = whole - label->fontMetrics().horizontalAdvance(caption);
+        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(room - frame, 0)));
+        label->setToolTip(caption);
+        return label->sizeHint().width();
+    }
+
     DesignSurface *m_surface;
     QWidget *m_parent;
     bool m_columns;

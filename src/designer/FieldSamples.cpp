@@ -116,7 +116,10 @@ void refreshSample(QWidget *sample, FieldKind kind, const QString &name)
 
 QLabel *makeFieldLabel(const QString &caption, QWidget *parent)
 {
-    auto *l = new QLabel(caption, parent);
+    auto *l = new QLabel(parent);
+    // A caption is the user's text, never markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(caption);
     l->adjustSize();
     l->show();
     return l;
@@ -142,7 +145,10 @@ void buildInspector(PropertyInspector *inspector, const QList<InspectorRow> &row
             inspector->addPickRow(r.category, r.row, r.caption, r.items, r.listOnly, r.clearable);
             break;
         case RowEditor::Memo:
-            inspector->addMemoRow(r.category, r.row, r.caption);
+            if (r.height > 0)
+                inspector->addMultiLineRow(r.category, r.row, r.caption, r.height);
+            else
+                inspector->addMemoRow(r.category, r.row, r.caption);
             break;
         case RowEditor::Button:
             inspector->addButtonRow(r.category, r.row, r.caption);

@@ -120,6 +120,7 @@ void TsubTableFrm::showOwnProperties()
     m_current = nullptr;
     showRows(m_inspect, m_model->ShowInInspector());
     m_delete->setEnabled(false);
+    m_board.markCurrent(nullptr);
 }
 
 void TsubTableFrm::selectColumn(TWorkFlowSubTableControl *column)
@@ -127,9 +128,18 @@ void TsubTableFrm::selectColumn(TWorkFlowSubTableControl *column)
     m_current = column;
     showRows(m_inspect, column->ShowInInspector());
     m_delete->setEnabled(true);
+    m_board.markCurrent(column);
 }
 
 TWorkFlowSubTableControl *TsubTableFrm::AddFieldOfKind(FieldKind kind)
+{
+    TWorkFlowSubTableControl *column = addColumn(kind);
+    if (column)
+        m_board.reveal(column);
+    return column;
+}
+
+TWorkFlowSubTableControl *TsubTableFrm::addColumn(FieldKind kind)
 {
     TWorkFlowSubTableControl *column = m_model->columns().AddField(kind);
     if (!column)
@@ -156,9 +166,10 @@ void TsubTableFrm::dropOnSurface(const QMimeData *data, const QPoint &pos)
     const int kind = Palette::tagOf(data, fieldKindMimeType());
     if (kind < 0)
         return;
-    if (TWorkFlowSubTableControl *column = AddFieldOfKind(FieldKind(kind))) {
+    if (TWorkFlowSubTableControl *column = addColumn(FieldKind(kind))) {
         m_model->columns().MoveToDrop(column, pos.x(), pos.y(), m_surface->surfaceWidth());
         m_board.Arrange();
+        m_board.reveal(column);
     }
     m_palette->setSelectedIndex(0);
 }

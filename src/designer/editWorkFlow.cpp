@@ -194,6 +194,7 @@ void TeditWorkFlowFrm::showModulePage()
     showRows(m_moduleInspect, m_model->ShowInInspector());
     m_pages->setCurrentWidget(m_moduleInspect);
     m_delete->setEnabled(false);
+    m_board.markCurrent(nullptr);
 }
 
 void TeditWorkFlowFrm::selectField(TWorkFlowControl *field)
@@ -203,6 +204,7 @@ void TeditWorkFlowFrm::selectField(TWorkFlowControl *field)
     rememberShown();
     m_pages->setCurrentWidget(m_dataInspect);
     m_delete->setEnabled(true);
+    m_board.markCurrent(field);
 }
 
 void TeditWorkFlowFrm::rememberShown()
@@ -212,6 +214,14 @@ void TeditWorkFlowFrm::rememberShown()
 }
 
 TWorkFlowControl *TeditWorkFlowFrm::AddFieldOfKind(FieldKind kind)
+{
+    TWorkFlowControl *field = addField(kind);
+    if (field)
+        m_board.reveal(field);
+    return field;
+}
+
+TWorkFlowControl *TeditWorkFlowFrm::addField(FieldKind kind)
 {
     if (!m_model)
         return nullptr;
@@ -240,9 +250,10 @@ void TeditWorkFlowFrm::dropOnSurface(const QMimeData *data, const QPoint &pos)
     const int kind = Palette::tagOf(data, fieldKindMimeType());
     if (kind < 0 || !m_model)
         return;
-    if (TWorkFlowControl *field = AddFieldOfKind(FieldKind(kind))) {
+    if (TWorkFlowControl *field = addField(FieldKind(kind))) {
         m_model->fields().MoveToDrop(field, pos.x(), pos.y(), m_surface->surfaceWidth());
         m_board.Arrange();
+        m_board.reveal(field);
     }
     m_palette->setSelectedIndex(0);
 }

@@ -78,6 +78,8 @@ protected:
     bool asksBeforeClosing() const override { return m_model != nullptr; }
 
 private:
+    // Adds and selects a field at the end, leaving the view where it is.
+    TWorkFlowControl *addField(FieldKind kind);
     void selectField(TWorkFlowControl *field);
     void showModulePage();
     void dropOnSurface(const QMimeData *data, const QPoint &pos);

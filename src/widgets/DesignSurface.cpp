@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace quorel {
@@ -18,6 +19,24 @@ DragRunner &dragRunner()
 }
 
 const char *const kDraggable = "quorelDraggable";
+
+// A thin outline in the highlight colour, behind the widgets it surrounds.
+class MarkFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+// Room between the framed widgets and the frame.
+constexpr int kMarkMargin = 3;
 
 } // namespace
 
@@ -41,7 +60,11 @@ const QString DesignSurface::ChildMimeType = QStringLiteral("application/x-quore
 DesignSurface::DesignSurface(QWidget *parent)
     : QScrollArea(parent)
     , m_canvas(new QWidget)
+    , m_mark(new MarkFrame(m_canvas))
 {
+    m_mark->setObjectName(QStringLiteral("markFrame"));
+    m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_mark->hide();
     m_canvas->setObjectName(QStringLiteral("canvasWidget"));
     m_canvas->setBackgroundRole(QPalette::Base);
     setBackgroundRole(QPalette::Base);
@@ -99,6 +122,42 @@ bool DesignSurface::isDraggable(const QWidget *child)
     return child->property(kDraggable).toBool();
 }
 
+void DesignSurface::setMarked(const QList<QWidget *> &children)
+{
+    m_marked.clear();
+    for (QWidget *w : children) {
+        if (w && w->parentWidget() == m_canvas)
+            m_marked << w;
+    }
+    updateMark();
+}
+
+QList<QWidget *> DesignSurface::marked() const
+{
+    QList<QWidget *> list;
+    for (const QPointer<QWidget> &w : m_marked) {
+        if (w)
+            list << w.data();
+    }
+    return list;
+}
+
+void DesignSurface::updateMark()
+{
+    QRect around;
+    for (const QPointer<QWidget> &w : m_marked) {
+        if (w && w->isVisibleTo(m_canvas))
+            around |= w->geometry();
+    }
+    if (around.isEmpty()) {
+        m_mark->hide();
+        return;
+    }
+    m_mark->setGeometry(around.adjusted(-kMarkMargin, -kMarkMargin, kMarkMargin, kMarkMargin));
+    m_mark->lower();
+    m_mark->show();
+}
+
 void DesignSurface::setContentHeight(int height)
 {
     m_contentHeight = height;
@@ -111,7 +170,7 @@ void DesignSurface::updateExtent()
     int bottom = 0;
     for (QObject *o : m_canvas->children()) {
         auto *w = qobject_cast<QWidget *>(o);
-        if (w && !w->isWindow() && w->isVisibleTo(m_canvas))
+        if (w && w != m_mark && !w->isWindow() && w->isVisibleTo(m_canvas))
             bottom = qMax(bottom, w->geometry().bottom() + 1);
     }
     const QSize size(viewport()->width(), qMax(qMax(viewport()->height(), bottom), m_contentHeight));
@@ -139,7 +198,7 @@ QWidget *DesignSurface::childAt(const QPoint &canvasPos) const
     // Later children lie on top.
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto *w = qobject_cast<QWidget *>(*it);
-        if (w && !w->isWindow() && w->isVisible() && w->geometry().contains(canvasPos))
+        if (w && w != m_mark && !w->isWindow() && w->isVisible() && w->geometry().contains(canvasPos))
             return w;
     }
     return nullptr;
@@ -178,6 +237,8 @@ bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
         case QEvent::Hide:
             scheduleExtent();
+            if (watched != m_mark && m_marked.contains(qobject_cast<QWidget *>(watched)))
+                updateMark();
             break;
         default:
             break;
@@ -197,6 +258,8 @@ bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
         return base;
     case QEvent::ChildRemoved:
         scheduleExtent();
+        if (!m_marked.isEmpty())
+            updateMark();
         return base;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -31,6 +32,9 @@ void setDragRunner(DragRunner runner);
 // reported with childClicked; a press and move on one marked draggable starts a drag of it, whose
 // drop on the surface is reported with childDropped (a press and release without moving is a
 // click). The surface accepts every drag that passes over it.
+//
+// The current selection is framed: setMarked() draws a thin frame, "markFrame", around the
+// children given, which follows them and is no target for clicks.
 class DesignSurface : public QScrollArea
 {
     Q_OBJECT
@@ -57,6 +61,11 @@ public:
     // The canvas never gets shorter than this (0: only the children decide).
     void setContentHeight(int height);
     int contentHeight() const { return m_contentHeight; }
+    // Frames these children together (a field's label and editor); an empty list removes the frame.
+    void setMarked(const QList<QWidget *> &children);
+    QList<QWidget *> marked() const;
+    QWidget *markFrame() const { return m_mark; }
+
     // Fits the canvas to its children now; otherwise that happens once the event loop runs, so
     // a layout moving many widgets pays for it once.
     void updateExtent();
@@ -81,10 +90,13 @@ protected:
 private:
     QWidget *childAt(const QPoint &canvasPos) const;
     void scheduleExtent();
+    void updateMark();
     void dragChild(QWidget *child);
     void drop(QDropEvent *event, const QPoint &clientPos);
 
     QWidget *m_canvas;
+    QWidget *m_mark;
+    QList<QPointer<QWidget>> m_marked;
     int m_contentHeight = 0;
     bool m_extentPending = false;
     // The press that may become a click or a drag.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -20,7 +21,12 @@
 
 namespace quorel {
 
-// Gives every row the inspector's row height.
+namespace {
+// A row's own height, held by its value cell; rows without one take the inspector's.
+constexpr int kHeightRole = Qt::UserRole + 1;
+} // namespace
+
+// Gives every row the inspector's row height, or its own.
 class InspectorDelegate : public QStyledItemDelegate
 {
 public:
@@ -28,7 +34,8 @@ public:
     int height = 20;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height};
+        const int own = index.siblingAtColumn(1).data(kHeightRole).toInt();
+        return {QStyledItemDelegate::sizeHint(option, index).width(), own > 0 ? own : height};
     }
 };
 
@@ -82,6 +89,34 @@ void chooseByLetter(QComboBox *box, const QString &typed)
     }
 }
 
+// A statement kept on one line can run to hundreds of kilobytes.
+bool hasLongLine(const QString &text)
+{
+    constexpr qsizetype kLong = 2000;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        if (end - start > kLong)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A text edit keeps line ends as LF. A value written with CR LF (statements from Windows) comes
+// back as it was when nothing changed, and with CR LF after an edit.
+QString withLineEnds(const QString &edited, const QString &original)
+{
+    const QLatin1String crlf("\r\n");
+    if (!original.contains(crlf))
+        return edited;
+    if (edited == QString(original).replace(crlf, QLatin1String("\n")))
+        return original;
+    return QString(edited).replace(u'\n', crlf);
+}
+
 } // namespace
 
 PropertyInspector::PropertyInspector(QWidget *parent)
@@ -102,12 +137,23 @@ PropertyInspector::PropertyInspector(QWidget *parent)
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setAllColumnsShowFocus(true);
     m_tree->setIndentation(12);
-    m_tree->header()->setStretchLastSection(true);
+    // The header is hidden and so never learns the grid's width: the value column is fitted to
+    // what the captions leave by hand, or it keeps its own width and runs past the edge.
+    m_tree->header()->setStretchLastSection(false);
     // A narrow inspector keeps its value column, and the buttons at its right edge, in view.
     m_tree->header()->setMinimumSectionSize(24);
     m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tree->setTextElideMode(Qt::ElideRight);
     m_tree->header()->resizeSection(0, 100);
+    // Even a hidden scroll bar moves when the view brings an editor into view, and the captions
+    // would slide out of sight; the grid always shows from its left edge.
+    connect(m_tree->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0)
+            m_tree->horizontalScrollBar()->setValue(0);
+    });
     m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
     setFocusProxy(m_tree);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
@@ -117,7 +163,8 @@ PropertyInspector::PropertyInspector(QWidget *parent)
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int column) {
         Row *row = rowOf(item);
         if (column == 1 && row && !m_editor &&
-            (row->kind == RowKind::Text || row->kind == RowKind::Spin || row->kind == RowKind::Pick))
+            (row->kind == RowKind::Text || row->kind == RowKind::Spin || row->kind == RowKind::Pick ||
+             row->kind == RowKind::MultiLine))
             begin(*row, nullptr);
     });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
@@ -231,6 +278,20 @@ QTreeWidgetItem *PropertyInspector::addMemoRow(const QString &category, const QS
     if (Row *row = rowOf(item)) {
         row->popupCaption = popupCaption;
         row->showsText = showsText;
+    }
+    return item;
+}
+
+QTreeWidgetItem *PropertyInspector::addMultiLineRow(const QString &category, const QString &name,
+                                                    const QString &caption, int height)
+{
+    QTreeWidgetItem *item = addRow(category, name, caption, RowKind::MultiLine);
+    if (item) {
+        m_updating = true;
+        item->setData(1, kHeightRole, height);
+        item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignTop);
+        item->setTextAlignment(1, Qt::AlignLeft | Qt::AlignTop);
+        m_updating = false;
     }
     return item;
 }
@@ -400,6 +461,13 @@ int PropertyInspector::dividerPosition() const
 void PropertyInspector::setDividerPosition(int pixels)
 {
     m_tree->header()->resizeSection(0, pixels);
+    fitColumns();
+}
+
+void PropertyInspector::fitColumns()
+{
+    QHeaderView *header = m_tree->header();
+    header->resizeSection(1, qMax(m_tree->viewport()->width() - header->sectionSize(0), header->minimumSectionSize()));
 }
 
 void PropertyInspector::setRowHeight(int pixels)
@@ -459,6 +527,11 @@ void PropertyInspector::showValue(Row &row)
     }
     case RowKind::Button:
         break;
+    case RowKind::MultiLine: {
+        QString shown = row.text;
+        row.item->setText(1, shown.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        break;
+    }
     default:
         row.item->setText(1, row.text);
     }
@@ -547,11 +620,16 @@ void PropertyInspector::openMemo(Row &row, const QString &typed)
     dialog.setObjectName(QStringLiteral("memoDialog"));
     dialog.setWindowTitle(row.popupCaption.isEmpty() ? row.item->text(0) : row.popupCaption);
     dialog.setMinimumSize(400, 300);
+    dialog.resize(dialog.minimumSize());
     auto *layout = new QVBoxLayout(&dialog);
     auto *memo = new QPlainTextEdit(&dialog);
     memo->setObjectName(QStringLiteral("memoTextEdit"));
-    memo->setPlainText(typed.isEmpty() ? row.text : typed);
-    memo->moveCursor(QTextCursor::End);
+    // Each change of the memo's width lays the whole text out again, and that is what makes a
+    // long statement slow: the width is final before the text comes, and the scroll bar is
+    // there from the start instead of narrowing the memo once the text runs below it. Lines are
+    // wrapped, since a line kept whole is drawn whole at every repaint.
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(memo);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
@@ -559,14 +637,25 @@ void PropertyInspector::openMemo(Row &row, const QString &typed)
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    layout->activate();
+    const QString text = typed.isEmpty() ? row.text : typed;
+    if (hasLongLine(text)) {
+        // SQL needs no shaping; skipping it more than halves the layout of a huge line.
+        QFont font = memo->font();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        memo->setFont(font);
+    }
+    memo->setPlainText(text);
+    memo->moveCursor(QTextCursor::End);
     memo->setFocus();
     if (dialog.exec() != QDialog::Accepted)
         return;
     Row *r = find(name);
     if (!r)
         return;
-    const bool changed = memo->toPlainText() != r->text;
-    setValue(*r, memo->toPlainText());
+    const QString value = withLineEnds(memo->toPlainText(), r->text);
+    const bool changed = value != r->text;
+    setValue(*r, value);
     emit closedUp(name);
     if (changed)
         emit edited(name);
@@ -576,7 +665,15 @@ void PropertyInspector::openEditor(Row &row, QKeyEvent *typed)
 {
     QWidget *editor = nullptr;
     QWidget *keyTarget = nullptr;
-    if (row.kind == RowKind::Text) {
+    if (row.kind == RowKind::MultiLine) {
+        auto *lines = new QPlainTextEdit(row.text);
+        lines->setFrameShape(QFrame::NoFrame);
+        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lines->selectAll();
+        connect(lines, &QPlainTextEdit::textChanged, this, [this] { m_touched = true; });
+        editor = keyTarget = lines;
+    } else if (row.kind == RowKind::Text) {
         auto *line = new QLineEdit(row.text);
         line->setFrame(false);
         line->selectAll();
@@ -654,6 +751,8 @@ void PropertyInspector::finishEdit(bool keep)
     if (typed) {
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             value = line->text();
+        } else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor)) {
+            value = withLineEnds(lines->toPlainText(), row->text);
         } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
             spin->interpretText();
             value = spin->cleanText().isEmpty() ? QString() : QString::number(spin->value());
@@ -753,10 +852,14 @@ bool PropertyInspector::editorKey(QKeyEvent *key)
     const int k = key->key();
     const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     auto *box = qobject_cast<QComboBox *>(m_editor.data());
-    if (plain && isEnter(key)) {
+    const bool lines = m_editRow->kind == RowKind::MultiLine;
+    // In a multi-line row Enter is a new line; Ctrl+Enter ends the edit there.
+    if (isEnter(key) && (lines ? key->modifiers() == Qt::ControlModifier : plain)) {
         finishEdit(true);
         return true;
     }
+    if (lines && isEnter(key))
+        return false;
     if (k == Qt::Key_Escape) {
         finishEdit(false);
         return true;
@@ -766,7 +869,7 @@ bool PropertyInspector::editorKey(QKeyEvent *key)
         moveCurrent(k == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier), true);
         return true;
     }
-    if (plain && (k == Qt::Key_Up || k == Qt::Key_Down) && m_editRow->kind != RowKind::Spin) {
+    if (plain && (k == Qt::Key_Up || k == Qt::Key_Down) && m_editRow->kind != RowKind::Spin && !lines) {
         finishEdit(true);
         moveCurrent(k == Qt::Key_Down, false);
         return true;
@@ -787,6 +890,11 @@ bool PropertyInspector::editorKey(QKeyEvent *key)
 
 bool PropertyInspector::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tree->viewport()) {
+        if (event->type() == QEvent::Resize)
+            fitColumns();
+        return false;
+    }
     if (watched == m_tree) {
         if (event->type() == QEvent::KeyPress)
             return treeKey(static_cast<QKeyEvent *>(event));

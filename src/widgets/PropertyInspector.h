@@ -35,6 +35,9 @@ class InspectorDelegate;
 // `edited` follows each completed edit that changed the value: commit, a pick from a list, a tick,
 // OK in the memo pop-up. Keystrokes inside an editor and setText() emit nothing.
 //
+// The grid never scrolls sideways: the caption column keeps its width and the value column takes
+// the rest.
+//
 // Names for tests and scripts: the grid is "inspectorTreeWidget", an open editor is the row's
 // name + "Editor", a cell button the row's name + "Button"; the memo pop-up is "memoDialog" with
 // "memoTextEdit", "okButton" and "cancelButton".
@@ -42,7 +45,7 @@ class PropertyInspector : public QWidget
 {
     Q_OBJECT
 public:
-    enum class RowKind { Category, Text, Memo, Check, Spin, Pick, Button };
+    enum class RowKind { Category, Text, Memo, Check, Spin, Pick, Button, MultiLine };
 
     explicit PropertyInspector(QWidget *parent = nullptr);
     ~PropertyInspector() override;
@@ -63,6 +66,9 @@ public:
     // row's caption when that is empty. `showsText` false keeps the row's value cell blank.
     QTreeWidgetItem *addMemoRow(const QString &category, const QString &name, const QString &caption,
                                 const QString &popupCaption = {}, bool showsText = true);
+    // Multi-line text edited in place, in a row `height` pixels high with a vertical scroll bar.
+    // In its editor Enter starts a new line and Ctrl+Enter commits; Up and Down stay in the text.
+    QTreeWidgetItem *addMultiLineRow(const QString &category, const QString &name, const QString &caption, int height);
     // A row whose value cell holds a button; pressing it emits buttonClicked.
     QTreeWidgetItem *addButtonRow(const QString &category, const QString &name, const QString &caption);
     void clear();
@@ -153,6 +159,7 @@ private:
     void setValue(Row &row, const QString &value);
     bool moveCurrent(bool forward, bool valueRowsOnly);
     void focusChanged(QWidget *old, QWidget *now);
+    void fitColumns();
 
     QTreeWidget *m_tree;
     InspectorDelegate *m_delegate;

@@ -20,11 +20,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace quorel;
@@ -47,6 +52,12 @@ private slots:
     void subTableWindow();
     void brokenDocumentOpensNothing();
     void rulesFromTheDesigner();
+    void clickSelectsTheFieldClicked_data();
+    void clickSelectsTheFieldClicked();
+    void captionsOnTheSurface_data();
+    void captionsOnTheSurface();
+    void newFieldsComeIntoSight();
+    void dataPageKeepsItsRowsInSight();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
@@ -57,6 +68,16 @@ private:
         w->dataInspect()->setText(row, text);
         w->dataInspectEdited(row);
     }
+
+    // A click on the surface where the widget lies, as the mouse gives it.
+    static void clickOn(TeditWorkFlowFrm *w, QObject *widget)
+    {
+        const QWidget *child = qobject_cast<QWidget *>(widget);
+        QTest::mouseClick(w->surface()->canvas(), Qt::LeftButton, {}, child->geometry().center());
+    }
+    static QWidget *label(const TWorkFlowControl *f) { return qobject_cast<QWidget *>(f->labelWidget()); }
+    static QWidget *editor(const TWorkFlowControl *f) { return qobject_cast<QWidget *>(f->editorWidget()); }
+    TeditWorkFlowFrm *openShown();
 
     std::unique_ptr<test::ProgramDir> m_dir;
 };
@@ -414,6 +435,184 @@ void TestDesigner::rulesFromTheDesigner()
                                     .firstChildElement(QStringLiteral("ModelField-Mappings"))
                                     .firstChildElement();
     QCOMPARE(mapping.firstChildElement(QStringLiteral("source")).text(), QStringLiteral("KHMC"));
+}
+
+TeditWorkFlowFrm *TestDesigner::openShown()
+{
+    TeditWorkFlowFrm *w = openFromSearch(QStringLiteral("KHGL"));
+    if (!w)
+        return nullptr;
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    return w;
+}
+
+void TestDesigner::clickSelectsTheFieldClicked_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("the editor") << "editor";
+    QTest::newRow("the label") << "label";
+}
+
+void TestDesigner::clickSelectsTheFieldClicked()
+{
+    QFETCH(QString, clicked);
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    // Names made from captions are not checked: both fields are called KH.
+    TWorkFlowControl *first = w->AddFieldOfKind(FieldKind::TextBox);
+    edit(w, QStringLiteral("rowCaption"), QStringLiteral("客户"));
+    TWorkFlowControl *second = w->AddFieldOfKind(FieldKind::TextBox);
+    edit(w, QStringLiteral("rowCaption"), QStringLiteral("看货"));
+    QCOMPARE(first->name(), QStringLiteral("KH"));
+    QCOMPARE(second->name(), QStringLiteral("KH"));
+    const auto widget = [&](TWorkFlowControl *f) { return clicked == QLatin1String("label") ? label(f) : editor(f); };
+
+    clickOn(w, widget(first));
+    QCOMPARE(w->currentField(), first);
+    clickOn(w, widget(second));
+    QCOMPARE(w->currentField(), second);
+    QVERIFY(w->dataPageShown());
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowCaption")), QStringLiteral("看货"));
+    // The surface frames the field the inspector shows.
+    QWidget *mark = w->surface()->markFrame();
+    QVERIFY(mark->isVisible());
+    QVERIFY(mark->geometry().contains(label(second)->geometry()));
+    QVERIFY(mark->geometry().contains(editor(second)->geometry()));
+    QVERIFY(!mark->geometry().intersects(editor(first)->geometry()));
+
+    // The second one can be renamed, then deleted; the first stays as it was.
+    test::MessageRecorder boxes;
+    edit(w, QStringLiteral("rowName"), QStringLiteral("HW"));
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(second->name(), QStringLiteral("HW"));
+    QCOMPARE(first->name(), QStringLiteral("KH"));
+    clickOn(w, widget(second));
+    w->btnDeleteClick();
+    QCOMPARE(w->model()->fields().count(), 1);
+    QCOMPARE(w->model()->fields().at(0), first);
+    const QDomElement data = first->element().parentNode().toElement();
+    QCOMPARE(data.elementsByTagName(QStringLiteral("Data-Field")).size(), 1);
+    QCOMPARE(data.firstChildElement().firstChildElement(QStringLiteral("caption")).text(), QStringLiteral("客户"));
+    QVERIFY(!mark->isVisible());
+}
+
+void TestDesigner::captionsOnTheSurface_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("cut"); // in a half-width field
+    QTest::newRow("a short caption is whole") << "客户名称" << false;
+    QTest::newRow("markup shows as typed") << "<b>x</b>" << false;
+    QTest::newRow("a long caption is cut short, whole in its tip")
+        << "这是一个非常非常长的字段标题用来检查它不会盖住旁边的字段" << true;
+}
+
+void TestDesigner::captionsOnTheSurface()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, cut);
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    TWorkFlowControl *field = w->AddFieldOfKind(FieldKind::TextBox);
+    TWorkFlowControl *right = w->AddFieldOfKind(FieldKind::TextBox);
+    TWorkFlowControl *memo = w->AddFieldOfKind(FieldKind::MutiLineTextBox);
+    for (TWorkFlowControl *f : {field, memo}) {
+        clickOn(w, editor(f));
+        edit(w, QStringLiteral("rowCaption"), caption);
+    }
+    for (TWorkFlowControl *f : {field, memo}) {
+        auto *l = qobject_cast<QLabel *>(label(f));
+        QCOMPARE(l->textFormat(), Qt::PlainText);
+        QCOMPARE(f->caption(), caption);
+        // Cut short or whole; when cut, the tip holds the whole caption.
+        if (l->text() != caption) {
+            QVERIFY(l->text().endsWith(QChar(0x2026)));
+            QCOMPARE(l->toolTip(), caption);
+        } else {
+            QCOMPARE(l->toolTip(), QString());
+        }
+        QVERIFY(l->geometry().right() < w->surface()->surfaceWidth());
+    }
+    QCOMPARE(qobject_cast<QLabel *>(label(field))->text() != caption, cut);
+    // Nothing overlaps: the label ends before its editor, the editor before the next field.
+    const QRect l = label(field)->geometry();
+    const QRect e = editor(field)->geometry();
+    QVERIFY(l.right() < e.left());
+    QVERIFY(e.width() >= 40);
+    QVERIFY(e.right() < label(right)->geometry().left());
+    QVERIFY(!label(memo)->geometry().intersects(editor(memo)->geometry()));
+}
+
+void TestDesigner::newFieldsComeIntoSight()
+{
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    DesignSurface *surface = w->surface();
+    const QRect view = surface->viewport()->rect();
+    for (int i = 0; i < 30; ++i) {
+        TWorkFlowControl *f = w->AddFieldOfKind(i % 5 ? FieldKind::TextBox : FieldKind::MutiLineTextBox);
+        QVERIFY2(view.contains(surface->clientGeometry(editor(f))), qPrintable(QString::number(i)));
+        QVERIFY2(view.contains(surface->clientGeometry(label(f))), qPrintable(QString::number(i)));
+    }
+    QVERIFY(surface->scrollY() > 0);
+    // One dropped among the fields in view takes its place there, and is in sight.
+    QMimeData dragged;
+    dragged.setData(fieldKindMimeType(), QByteArrayLiteral("0"));
+    surface->setScrollY(surface->verticalScrollBar()->maximum());
+    emit surface->dropped(&dragged, QPoint(30, 5));
+    QCOMPARE(w->model()->fields().count(), 31);
+    TWorkFlowControl *dropped = w->currentField();
+    QVERIFY(w->model()->fields().IndexOfField(dropped) < 30);
+    QVERIFY(view.contains(surface->clientGeometry(editor(dropped))));
+}
+
+void TestDesigner::dataPageKeepsItsRowsInSight()
+{
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    TWorkFlowControl *field = w->AddFieldOfKind(FieldKind::TextBox);
+    PropertyInspector *inspect = w->dataInspect();
+    QTreeWidget *tree = inspect->tree();
+    // Edits the way the keyboard makes them, on rows near the top and at the bottom.
+    for (const char *row : {"rowCaption", "RowTwidth", "rowMaxValue"}) {
+        QVERIFY(inspect->startEdit(QLatin1String(row)));
+        QTest::keyClicks(inspect->editor(), QStringLiteral("1"));
+        QTest::keyClick(inspect->editor(), Qt::Key_Return);
+        QVERIFY(!inspect->isEditing());
+        QCOMPARE(tree->horizontalScrollBar()->value(), 0);
+        // The value column ends at the grid's edge, so there is nothing to scroll to.
+        QCOMPARE(tree->header()->length(), tree->viewport()->width());
+    }
+    QCOMPARE(field->property(QStringLiteral("maxValue")), QStringLiteral("1"));
+    // Every caption starts inside the grid and has the room it needs.
+    const QFontMetrics metrics(tree->font());
+    for (const QString &row : inspect->rowNames()) {
+        if (inspect->kind(row) == PropertyInspector::RowKind::Category)
+            continue;
+        const QRect cell =
+            tree->visualItemRect(inspect->row(row))
+                .intersected(QRect(0, 0, tree->header()->sectionSize(0), tree->viewport()->height() * 10));
+        QVERIFY2(cell.left() >= 0, qPrintable(row));
+        QVERIFY2(cell.width() >= metrics.horizontalAdvance(inspect->caption(row)), qPrintable(row));
+    }
+
+    // "默认值" is written in place, several lines in a row of 60 pixels.
+    const QString row = QStringLiteral("rowDefaultValue");
+    QCOMPARE(inspect->caption(row), QStringLiteral("默认值"));
+    QCOMPARE(tree->visualItemRect(inspect->row(row)).height(), 60);
+    QVERIFY(inspect->startEdit(row));
+    auto *lines = qobject_cast<QPlainTextEdit *>(inspect->editor());
+    QVERIFY(lines);
+    QCOMPARE(lines->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QTest::keyClicks(lines, QStringLiteral("a"));
+    QTest::keyClick(lines, Qt::Key_Return);
+    QTest::keyClicks(lines, QStringLiteral("b"));
+    QVERIFY(inspect->isEditing());
+    QTest::keyClick(lines, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!inspect->isEditing());
+    QCOMPARE(field->property(QStringLiteral("defaultValue")), QStringLiteral("a\nb"));
+    QCOMPARE(field->element().firstChildElement(QStringLiteral("defaultValue")).text(), QStringLiteral("a\nb"));
 }
 
 QTEST_MAIN(TestDesigner)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -60,10 +61,14 @@ private slots:
     void valuesFromCodeAreSilent();
     void memoPopup_data();
     void memoPopup();
+    void memoPopupTakesLongStatements_data();
+    void memoPopupTakesLongStatements();
     void buttonRows();
     void keyboardMovesBetweenRows_data();
     void keyboardMovesBetweenRows();
     void dividerAndRowHeight();
+    void columnsFitTheGrid_data();
+    void columnsFitTheGrid();
 
     void paletteSelection();
     void paletteDrag_data();
@@ -138,6 +143,7 @@ void TestWidgets::init()
     m_inspector->addButtonRow(QStringLiteral("extended"), QStringLiteral("dataInspectRow8"),
                               QStringLiteral("权限设置"));
     m_inspector->addTextRow(QString(), QStringLiteral("RowTwidth"), QStringLiteral("表格宽度"));
+    m_inspector->addMultiLineRow(QString(), QStringLiteral("rowDefaultValue"), QStringLiteral("默认值"), 60);
     m_elsewhere = new QLineEdit;
     m_elsewhere->setObjectName(QStringLiteral("elsewhereLineEdit"));
     auto *side = new QVBoxLayout;
@@ -178,10 +184,15 @@ void TestWidgets::play(const QStringList &steps)
         {"Down", Qt::Key_Down},   {"Delete", Qt::Key_Delete},   {"Backspace", Qt::Key_Backspace},
         {"Space", Qt::Key_Space},
     };
+    static const QHash<QString, QKeyCombination> chords{
+        {"CtrlEnter", QKeyCombination(Qt::ControlModifier, Qt::Key_Return)},
+    };
     auto target = [] { return QApplication::focusWidget(); };
     for (const QString &step : steps) {
         if (keys.contains(step)) {
             QTest::keyClick(target(), Qt::Key(keys.value(step)));
+        } else if (chords.contains(step)) {
+            QTest::keyClick(target(), chords.value(step).key(), chords.value(step).keyboardModifiers());
         } else if (step.startsWith(QLatin1String("type "))) {
             for (QChar c : step.mid(5))
                 QTest::keyClicks(target(), QString(c));
@@ -288,6 +299,15 @@ void TestWidgets::keyboardEdits_data()
     row("Space ticks a check", "rowCanNull", "False", {"Space"}, "True", 1);
     row("Enter unticks a check of TRUE", "rowCanNull", "TRUE", {"Enter"}, "False", 1);
     row("a check of another word is unticked", "rowCanNull", "yes", {"Space"}, "True", 1);
+    row("Enter in a multi-line row starts a new line", "rowDefaultValue", "",
+        {"F2", "type a", "Enter", "type b", "CtrlEnter"}, "a\nb", 1);
+    row("Down stays in a multi-line row", "rowDefaultValue", "a\nb", {"F2", "Down", "type c", "CtrlEnter"}, "c", 1);
+    row("typing starts a multi-line edit", "rowDefaultValue", "old", {"type new", "focusOut"}, "new", 1);
+    row("a click on multi-line text edits it", "rowDefaultValue", "old", {"click", "type x", "Tab"}, "x", 1);
+    row("Esc restores the lines", "rowDefaultValue", "a\nb", {"F2", "type x", "Esc"}, "a\nb", 0);
+    row("lines ended by CR LF keep them", "rowDefaultValue", "a\r\nb", {"F2", "CtrlEnter"}, "a\r\nb", 0);
+    row("a line added to CR LF lines ends so", "rowDefaultValue", "a\r\nb",
+        {"F2", "type x", "Enter", "type y", "CtrlEnter"}, "x\r\ny", 1);
     row("read-only text does not open", "rowCaption", "old", {"F2", "type x", "Enter"}, "old", 0, 0, "readonly");
     row("read-only check does not tick", "rowCanNull", "False", {"Space"}, "False", 0, 0, "readonly");
 }
@@ -407,6 +427,59 @@ void TestWidgets::memoPopup()
     QCOMPARE(closedUp.count(), closeUps);
 }
 
+void TestWidgets::memoPopupTakesLongStatements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("longLine");
+    QTest::addColumn<QString>("typed"); // appended in the memo; empty: OK at once
+    QTest::addColumn<QString>("expected");
+    QString huge = QStringLiteral("select ");
+    while (huge.size() < 500 * 1024)
+        huge += QStringLiteral("t.column%1 as 列%1, ").arg(huge.size());
+    huge += QStringLiteral("1 from t");
+    QTest::newRow("500 KB on one line") << huge << true << "" << huge;
+    QTest::newRow("500 KB on one line, then edited") << huge << true << "\nwhere 1=1" << huge + "\nwhere 1=1";
+    QTest::newRow("lines ended by CR LF come back so") << "select a,\r\n  b\r\nfrom t\r\n"
+                                                       << false << ""
+                                                       << "select a,\r\n  b\r\nfrom t\r\n";
+    QTest::newRow("a line added to CR LF lines ends so") << "select a\r\nfrom t" << false << "\nwhere 1=1"
+                                                         << "select a\r\nfrom t\r\nwhere 1=1";
+    QTest::newRow("lines ended by LF") << "select a,\n  b\nfrom t" << false << ""
+                                       << "select a,\n  b\nfrom t";
+}
+
+// A long statement opens at once: laid out once, at the memo's final width, wrapped, so that a
+// repaint draws only the lines in view. The text comes back as it went in.
+void TestWidgets::memoPopupTakesLongStatements()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, longLine);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    const QString row = QStringLiteral("rowSelectSQL");
+    m_inspector->setText(row, sql);
+    QSignalSpy edited(m_inspector, &PropertyInspector::edited);
+    QSignalSpy closedUp(m_inspector, &PropertyInspector::closedUp);
+    auto driver = test::runModal([&](QWidget *dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("memoDialog"));
+        auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("memoTextEdit"));
+        QVERIFY(memo);
+        QCOMPARE(memo->toPlainText(), QString(sql).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(bool(memo->font().styleStrategy() & QFont::PreferNoShaping), longLine);
+        memo->moveCursor(QTextCursor::End);
+        memo->insertPlainText(typed);
+        dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    });
+    m_inspector->rowButton(row)->click();
+    QVERIFY(driver->ran);
+    QVERIFY(!driver->leftOpen);
+    QCOMPARE(m_inspector->text(row), expected);
+    QCOMPARE(edited.count(), expected == sql ? 0 : 1);
+    QCOMPARE(closedUp.count(), 1);
+}
+
 void TestWidgets::buttonRows()
 {
     QSignalSpy clicked(m_inspector, &PropertyInspector::buttonClicked);
@@ -493,6 +566,33 @@ void TestWidgets::dividerAndRowHeight()
     QTreeWidget *tree = m_inspector->tree();
     QCOMPARE(tree->visualItemRect(m_inspector->row(QStringLiteral("rowCaption"))).height(), 24);
     QCOMPARE(tree->visualItemRect(m_inspector->row(QStringLiteral("dataInspectRow8"))).height(), 24);
+}
+
+void TestWidgets::columnsFitTheGrid_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 420;
+    QTest::newRow("narrower than the captions and a value") << 140;
+}
+
+void TestWidgets::columnsFitTheGrid()
+{
+    QFETCH(int, width);
+    m_inspector->setFixedWidth(width);
+    m_inspector->setDividerPosition(125);
+    QTreeWidget *tree = m_inspector->tree();
+    QTRY_COMPARE(tree->width(), width);
+    QHeaderView *header = tree->header();
+    QCOMPARE(header->sectionSize(0), 125);
+    QCOMPARE(header->length(), qMax(tree->viewport()->width(), 125 + header->minimumSectionSize()));
+    // Edits bring their rows into view, never sideways: the captions stay where they are.
+    m_inspector->setCurrentRow(QStringLiteral("rowCaption"));
+    m_inspector->tree()->setFocus();
+    play({"F2", "type a", "Tab", "Tab", "F2", "type 5", "Enter", "Down", "Down", "F2", "Esc"});
+    QCOMPARE(m_inspector->text(QStringLiteral("rowCaption")), QStringLiteral("a"));
+    QCOMPARE(m_inspector->text(QStringLiteral("rowLength")), QStringLiteral("5"));
+    QCOMPARE(tree->horizontalScrollBar()->value(), 0);
+    QCOMPARE(tree->visualRect(tree->currentIndex().siblingAtColumn(0)).left() >= 0, true);
 }
 
 void TestWidgets::paletteSelection()

@@ -64,6 +64,13 @@ QTableView *makeGrid(QWidget *parent, const char *name, QAbstractItemModel *mode
     return view;
 }
 
+// The two lists have no fixed column; the last column takes what is left of the width.
+void hideRowNumbers(QTableView *view)
+{
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+}
+
 void addTreeNodes(QTreeWidgetItem *parent, QTreeWidget *tree, const QVector<GroupNode> &nodes)
 {
     for (const GroupNode &n : nodes) {
@@ -167,6 +174,8 @@ TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
         auto *b = new QPushButton(QString::fromUtf8(text), m_treePanel);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
+        // The style's wide minimum for text buttons would make the panel wider than designed.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
@@ -187,6 +196,8 @@ TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     // Right: the query and the two tabs.
     auto *right = new QWidget(m_splitter);
     auto *rightLayout = new QVBoxLayout(right);
+    // Without a margin of its own the result grid holds its ten designed columns whole.
+    rightLayout->setContentsMargins(0, 0, 0, 0);
     auto *query = new QGroupBox(QStringLiteral("权限对象查询"), right);
     auto *q = new QGridLayout(query);
     m_pickers = new SubjectPickers(dm, query);
@@ -230,6 +241,7 @@ TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
         2, this);
     m_gridModel->setRows({}, 1);
     m_grid = makeGrid(m_tabs, "grid", m_gridModel, {150, 194, 64, 79, 154, 43, 45, 41, 64, 64});
+    hideRowNumbers(m_grid);
     auto *n5 = new QAction(QStringLiteral("保存为Excel"), m_grid);
     n5->setObjectName(QStringLiteral("N5"));
     connect(n5, &QAction::triggered, this, &TfmViewRole::N5Click);
@@ -260,6 +272,7 @@ TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
         {"模块ID", "模块中文名", "权限对象", "权限类型", "增加", "查看", "修改", "查看范围", "修改范围"}, 4, -1, this);
     m_entryModel->setRows({}, 2);
     m_entryList = makeGrid(entriesBox, "GridRolesDis", m_entryModel, {158, 194, 115, 79, 41, 38, 35, 64, 64});
+    hideRowNumbers(m_entryList);
     auto *menuItem1 = new QAction(QStringLiteral("保存为Excel"), m_entryList);
     menuItem1->setObjectName(QStringLiteral("MenuItem1"));
     connect(menuItem1, &QAction::triggered, this, &TfmViewRole::MenuItem1Click);
@@ -289,7 +302,11 @@ TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        m_panels[i]->setFixedWidth(widths[i]);
+        // The row count grows by " 无法读取:N" when documents do not parse.
+        if (i == 2)
+            m_panels[i]->setMinimumWidth(widths[i]);
+        else
+            m_panels[i]->setFixedWidth(widths[i]);
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
         status->addWidget(m_panels[i]);
     }
@@ -358,6 +375,8 @@ void TfmViewRole::RzSizePanel1HotSpotClick()
 {
     const int right = m_splitter->sizes().value(1);
     if (!m_treePanel->isHidden() && m_splitter->sizes().value(0) > 0) {
+        // The window may have been resized since it was shown; reopening gives back what is seen.
+        m_treePanelWidth = m_splitter->sizes().value(0);
         // Hidden, the panel no longer counts towards the window's minimum width.
         m_treePanel->hide();
         m_splitter->updateGeometry();

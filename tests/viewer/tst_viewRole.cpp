@@ -10,10 +10,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -83,6 +86,7 @@ private slots:
     void hiddenGroupsUnderShownOnes();
     void treePanelHotSpot();
     void openedFromTheMainWindow();
+    void layoutAsDesigned();
 
 private:
     test::ProgramDir *m_dir = nullptr;
@@ -280,6 +284,42 @@ void TestViewRole::openedFromTheMainWindow()
     QCOMPARE(windows.size(), 1);
     QVERIFY(qobject_cast<ModuleEditor *>(windows.first()->widget()));
     destroyAppWindows();
+}
+
+void TestViewRole::layoutAsDesigned()
+{
+    // A module whose document does not parse: the row count panel then says so.
+    QVERIFY(test::queryRows(m_dm, QStringLiteral("insert into system_Modules values "
+                                                 "('BAD','申请坏文档',1,1,'<WorkFlowModule>',1)"))
+                .isEmpty());
+    TfmViewRole v(m_dm, m_editors);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    // The designed size, as on a real screen (the test screen is narrower).
+    v.resize(1196, 679);
+    QCoreApplication::processEvents();
+    QCOMPARE(v.findChild<QWidget *>(QStringLiteral("RzSizePanel1"))->width(), 255);
+
+    v.findChild<QLineEdit *>(QStringLiteral("bsModulename"))->setText(QStringLiteral("申请"));
+    v.btnViewClick();
+    QCoreApplication::processEvents();
+    auto *tabs = v.findChild<QTabWidget *>(QStringLiteral("tabsTabWidget"));
+    for (QTableView *view : {v.grid(), v.findChild<QTableView *>(QStringLiteral("GridRolesDis"))}) {
+        tabs->setCurrentIndex(view == v.grid() ? 0 : 1);
+        QCoreApplication::processEvents();
+        // No row-number column; the last column ends at the grid's right edge, not beyond it.
+        QVERIFY2(view->verticalHeader()->isHidden(), qPrintable(view->objectName()));
+        const int last = view->model()->columnCount() - 1;
+        QCOMPARE(view->columnViewportPosition(last) + view->columnWidth(last), view->viewport()->width());
+    }
+    QCOMPARE(v.grid()->columnWidth(0), 150);
+    QVERIFY2(v.grid()->columnWidth(9) >= 64, qPrintable(QString::number(v.grid()->columnWidth(9))));
+
+    auto *rowsPanel = v.findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    QVERIFY2(rowsPanel->text().contains(QStringLiteral(" 无法读取:1")), qPrintable(rowsPanel->text()));
+    QVERIFY(rowsPanel->width() >= rowsPanel->fontMetrics().horizontalAdvance(rowsPanel->text()));
+    QVERIFY(rowsPanel->width() >= 150);
+    QCOMPARE(v.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->width(), 150);
 }
 
 QTEST_MAIN(TestViewRole)

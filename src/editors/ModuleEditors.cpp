@@ -1,6 +1,7 @@
 #include "ModuleEditors.h"
 
 #include "MessageBox.h"
+#include "store/DM.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,6 +11,23 @@
 #include <QVBoxLayout>
 
 namespace quorel {
+
+namespace {
+// Whether two names reach the same catalogue row. SQL Server's usual collation ignores letter
+// case, and its comparison ignores trailing blanks; SQLite's key compares exactly.
+bool sameModuleName(const QString &a, const QString &b, Dialect dialect)
+{
+    if (dialect == Dialect::Sqlite)
+        return a == b;
+    const auto withoutTrailingBlanks = [](const QString &s) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == u' ')
+            --n;
+        return QStringView(s).left(n);
+    };
+    return withoutTrailingBlanks(a).compare(withoutTrailingBlanks(b), Qt::CaseInsensitive) == 0;
+}
+} // namespace
 
 QToolBar *ModuleEditor::addToolBar(QVBoxLayout *layout)
 {
@@ -73,9 +91,42 @@ bool ModuleEditors::hasEditor(int moduleType) const
     return m_factories.contains(moduleType) && m_factories.value(moduleType);
 }
 
+QMdiSubWindow *ModuleEditors::openFrame(const QString &moduleName) const
+{
+    // A frame that was closed is hidden until it is deleted; it no longer counts as open.
+    m_open.removeIf([](const OpenModule &m) { return !m.frame || m.frame->isHidden(); });
+    const Dialect dialect = m_dm ? m_dm->dialect() : Dialect::SqlServer;
+    for (const OpenModule &m : std::as_const(m_open))
+        if (sameModuleName(m.name, moduleName, dialect))
+            return m.frame;
+    return nullptr;
+}
+
+ModuleEditor *ModuleEditors::openEditor(const QString &moduleName) const
+{
+    QMdiSubWindow *frame = openFrame(moduleName);
+    return frame ? qobject_cast<ModuleEditor *>(frame->widget()) : nullptr;
+}
+
+void ModuleEditors::bringToFront(QMdiSubWindow *frame)
+{
+    if (frame->isMinimized())
+        frame->showNormal();
+    m_area->setActiveSubWindow(frame);
+    frame->raise();
+    if (frame->widget())
+        frame->widget()->setFocus();
+}
+
 ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
 {
-    if (!hasEditor(moduleType) || !m_area)
+    if (!m_area)
+        return nullptr;
+    if (QMdiSubWindow *frame = openFrame(moduleName)) {
+        bringToFront(frame);
+        return qobject_cast<ModuleEditor *>(frame->widget());
+    }
+    if (!hasEditor(moduleType))
         return nullptr;
     ModuleEditor *editor = m_factories.value(moduleType)(m_dm);
     if (!editor)
@@ -95,6 +146,7 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
     sub->move(qMax(0, (room.width() - size.width()) / 2), qMax(0, (room.height() - size.height()) / 2));
     sub->show();
     editor->setFocus();
+    m_open.append({moduleName, sub});
     return editor;
 }
 

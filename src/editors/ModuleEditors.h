@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStyle>
@@ -10,6 +11,7 @@
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QToolBar;
 class QVBoxLayout;
 
@@ -69,13 +71,26 @@ public:
     void registerEditor(int moduleType, EditorFactory factory);
     bool hasEditor(int moduleType) const;
     // Creates the editor, loads the module and shows it inside the main window; null when the
-    // type has no editor or loading failed (nothing is left on screen then).
+    // type has no editor or loading failed (nothing is left on screen then). One window per
+    // module: a module that is open already has its window brought to the front and returned,
+    // and nothing new is made, so no two windows overwrite each other's saves.
     ModuleEditor *open(const QString &moduleName, int moduleType);
+    // The editor open on that module, or null. Names are compared as the catalogue compares them.
+    ModuleEditor *openEditor(const QString &moduleName) const;
 
 private:
+    struct OpenModule
+    {
+        QString name;
+        QPointer<QMdiSubWindow> frame;
+    };
+    QMdiSubWindow *openFrame(const QString &moduleName) const;
+    void bringToFront(QMdiSubWindow *frame);
+
     QPointer<QMdiArea> m_area;
     TDMFrm *m_dm;
     QHash<int, EditorFactory> m_factories;
+    mutable QList<OpenModule> m_open;
 };
 
 } // namespace quorel

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,7 +203,13 @@ void TeditReportModuleFrm::moduleDSAfterOpen()
 
 int TeditReportModuleFrm::currentEntry() const
 {
-    return m_grid->currentEntry();
+    // Only a highlighted entry is current: never the blank row after the entries, never a row the
+    // grid keeps as current while something else is highlighted.
+    const int n = m_grid->currentEntry();
+    const int row = m_grid->currentRow();
+    if (n < 1 || row != n - 1 || !m_grid->selectionModel()->isRowSelected(row, QModelIndex()))
+        return 0;
+    return n;
 }
 
 void TeditReportModuleFrm::selectFace(const QString &face)
@@ -243,6 +250,10 @@ void TeditReportModuleFrm::showFields()
         return texts;
     });
     m_showing = false;
+    // The first entry is current and highlighted; the editors show it, so that "修改" changes
+    // what is seen.
+    if (currentEntry() >= 1)
+        gridSelectCell(currentEntry());
 }
 
 void TeditReportModuleFrm::dataInspectEdited(const QString &)
@@ -337,17 +348,17 @@ void TeditReportModuleFrm::bsSkinSpeedButton2Click()
 {
     if (!m_loaded || !checkEditors())
         return;
-    if (m_grid->currentEntry() < 1)
+    if (currentEntry() < 1)
         return;
-    writeColumn(m_grid->currentElement());
+    writeColumn(m_grid->entryAt(currentEntry()));
     showFields();
 }
 
 void TeditReportModuleFrm::bsSkinSpeedButton3Click()
 {
-    if (!m_loaded || m_grid->currentEntry() < 1)
+    if (!m_loaded || currentEntry() < 1)
         return;
-    m_grid->removeEntry(m_grid->currentEntry());
+    m_grid->removeEntry(currentEntry());
     showFields();
 }
 

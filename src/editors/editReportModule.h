@@ -30,6 +30,7 @@ public:
 
     QDomDocument document() const { return m_module.doc; }
     QDomElement dataElement() const { return m_data; }
+    // The highlighted entry (n >= 1), or 0 when no entry is highlighted.
     int currentEntry() const;
     PropertyInspector *dataInspect() const { return m_dataInspect; }
     SectionGrid *grid() const { return m_grid; }

@@ -68,6 +68,7 @@ private:
     TeditReportModuleFrm *open(const QString &name);
     TeditReportModuleFrm *openFromSearch(const QString &name);
     static QStringList gridRows(TeditReportModuleFrm *w);
+    static QString editorRow(TeditReportModuleFrm *w);
 
     std::unique_ptr<test::ProgramDir> m_dir;
 };
@@ -119,6 +120,16 @@ QStringList TestReportEditor::gridRows(TeditReportModuleFrm *w)
     return rows;
 }
 
+// The column editors' values as the grid would show them.
+QString TestReportEditor::editorRow(TeditReportModuleFrm *w)
+{
+    return QStringList{
+        w->edtFieldName()->text(), w->edtTitle()->text(),
+        w->edtWidth()->text(),     w->edtFontName()->currentText(),
+        w->edtFontSize()->text(),  w->chkDispSum()->isChecked() ? QStringLiteral("√") : QStringLiteral("×")}
+        .join(u'|');
+}
+
 void TestReportEditor::documents_data()
 {
     QTest::addColumn<QString>("configuration");
@@ -154,10 +165,24 @@ void TestReportEditor::documents_data()
                          "<fontName>NoSuchFace</fontName><width>100</width><fontSize>9</fontSize><displaySum>false</"
                          "displaySum>") +
                   "</Data>");
-    QTest::newRow("the trailing blank row changes neither the entry nor the editors")
-        << report("<Data>" + three + "</Data>") << "select second, then blank"
-        << QStringList{"a|A|100|宋体|9|×", "b|B|100|宋体|9|×", "c|C|100|宋体|9|×"} << 2
-        << report("<Data>" + complete("a", "A") + complete("b", "B") + complete("c", "C") + "</Data>");
+    const QString threeComplete =
+        report("<Data>" + complete("a", "A") + complete("b", "B") + complete("c", "C") + "</Data>");
+    const QStringList threeRows{"a|A|100|宋体|9|×", "b|B|100|宋体|9|×", "c|C|100|宋体|9|×"};
+    // The blank row after the entries is never current: with it highlighted nothing is.
+    QTest::newRow("the trailing blank row leaves the editors and is no current entry")
+        << report("<Data>" + three + "</Data>") << "select second, then blank" << threeRows << 0 << threeComplete;
+    QTest::newRow("with the trailing blank row highlighted Ctrl+W deletes nothing")
+        << report("<Data>" + three + "</Data>") << "select second, then blank, then delete" << threeRows << 0
+        << threeComplete;
+    QTest::newRow("with the trailing blank row highlighted Ctrl+C modifies nothing")
+        << report("<Data>" + three + "</Data>") << "select second, then blank, then modify" << threeRows << 0
+        << threeComplete;
+    // The first entry is highlighted at opening, and the editors show it: 修改 changes only what
+    // was retyped.
+    QTest::newRow("retitling the highlighted first entry at opening changes only its title")
+        << report("<Data>" + three + "</Data>") << "retitle at once"
+        << QStringList{"a|A2|100|宋体|9|×", "b|B|100|宋体|9|×", "c|C|100|宋体|9|×"} << 1
+        << report("<Data>" + complete("a", "A2") + complete("b", "B") + complete("c", "C") + "</Data>");
     QTest::newRow("delete with an empty list does nothing")
         << report("<Data/>") << "delete" << QStringList() << 0 << report("<Data/>");
     QTest::newRow("Ctrl+W removes the current column and makes the first current")
@@ -199,10 +224,20 @@ void TestReportEditor::documents()
         QCOMPARE(w->chkDispSum()->isChecked(), configuration.contains(QLatin1String("TRUE")));
         QCOMPARE(w->edtFontName()->currentText(), w->grid()->cell(1, 3));
         w->bsSkinSpeedButton2Click();
-    } else if (action == QLatin1String("select second, then blank")) {
+    } else if (action.startsWith(QLatin1String("select second, then blank"))) {
         w->grid()->clickRow(2);
         w->grid()->clickRow(4);
         QCOMPARE(w->edtFieldName()->text(), QStringLiteral("b"));
+        QCOMPARE(w->grid()->currentRow(), 3);
+        w->edtTitle()->setText(QStringLiteral("X"));
+        const Qt::Key key = action.endsWith(QLatin1String("delete")) ? Qt::Key_W : Qt::Key_C;
+        if (!action.endsWith(QLatin1String("blank"))) {
+            QTest::keyPress(w->edtTitle(), key, Qt::ControlModifier);
+            QTest::keyRelease(w->edtTitle(), key, Qt::ControlModifier);
+        }
+    } else if (action == QLatin1String("retitle at once")) {
+        w->edtTitle()->setText(QStringLiteral("A2"));
+        w->bsSkinSpeedButton2Click();
     } else if (action == QLatin1String("delete")) {
         w->bsSkinSpeedButton3Click();
     } else if (action == QLatin1String("delete second")) {
@@ -242,6 +277,11 @@ void TestReportEditor::documents()
     expectedRows << "|||||";
     QCOMPARE(gridRows(w), expectedRows);
     QCOMPARE(w->currentEntry(), current);
+    // What is current is highlighted, and the editors show it.
+    if (current >= 1) {
+        QCOMPARE(w->grid()->currentRow(), current - 1);
+        QCOMPARE(editorRow(w), expectedRows.value(current - 1));
+    }
     boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
     w->saveButtonClick();
     VERIFY_MESSAGES(boxes);

@@ -5,11 +5,32 @@
 
 namespace quorel {
 
+namespace {
+// The document with the type's root added, when the text holds no element (nothing but blanks,
+// a declaration or comments): only then does the root make it well-formed.
+bool addRootWhereNone(EditedModule &module, int moduleType)
+{
+    const QString root = rootElementName(moduleType);
+    if (root.isEmpty())
+        return false;
+    ParsedDocument parsed = parseConfiguration(module.configuration + u'<' + root + QStringLiteral("/>"), moduleType);
+    if (!parsed.ok())
+        return false;
+    module.doc = parsed.doc;
+    module.root = parsed.root;
+    return true;
+}
+} // namespace
+
 bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &name, int moduleType,
-                        EditedModule &module)
+                        EditedModule &module, MissingRoot missingRoot)
 {
     QString error;
-    switch (loadModuleForEditing(moduleDS, name, moduleType, module, &error)) {
+    LoadStatus status = loadModuleForEditing(moduleDS, name, moduleType, module, &error);
+    // The row was read: its text is in `module` even though it did not load.
+    if (status == LoadStatus::BadDocument && missingRoot == MissingRoot::Add && addRootWhereNone(module, moduleType))
+        status = LoadStatus::Loaded;
+    switch (status) {
     case LoadStatus::Loaded:
         return true;
     case LoadStatus::NotFound:

@@ -9,10 +9,14 @@ namespace quorel {
 class SqlComponent;
 class TDMFrm;
 
+// What opening does with a document that holds no element at all (an empty or blank text
+// included): refuse it as unreadable, or give it the type's root element.
+enum class MissingRoot { Refuse, Add };
+
 // The module editors' shared opening step: load the row and its document, or tell the user why
 // not. On false the editor closes itself.
 bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &name, int moduleType,
-                        EditedModule &module);
+                        EditedModule &module, MissingRoot missingRoot = MissingRoot::Refuse);
 
 // An editor's caption: its type's prefix, then name ":" title.
 QString editorCaption(const QString &prefix, const EditedModule &module);

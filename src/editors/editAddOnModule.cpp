@@ -65,7 +65,7 @@ TeditAddOnModuleFrm::TeditAddOnModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
 
 bool TeditAddOnModuleFrm::loadModule(const QString &moduleName)
 {
-    if (!openModuleDocument(this, m_moduleDS, moduleName, AddOnModule, m_module))
+    if (!openModuleDocument(this, m_moduleDS, moduleName, AddOnModule, m_module, MissingRoot::Add))
         return false;
     moduleDSAfterOpen();
     return true;

@@ -40,6 +40,8 @@ private slots:
     void closing_data();
     void closing();
     void brokenDocument();
+    void documentWithoutElements_data();
+    void documentWithoutElements();
     void aUsersPath();
 
 private:
@@ -192,6 +194,38 @@ void TestAddOnEditor::brokenDocument()
     boxes.clear();
     QVERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(stored(QStringLiteral("WBKQ")), QStringLiteral("<ReportModule/>"));
+}
+
+void TestAddOnEditor::documentWithoutElements_data()
+{
+    QTest::addColumn<QString>("configuration"); // an SQL expression
+    QTest::newRow("an empty text") << "''";
+    QTest::newRow("no text at all") << "NULL";
+    QTest::newRow("blanks and line breaks") << "'  ' || char(13) || char(10) || char(9) || ' '";
+    QTest::newRow("a declaration alone") << "'<?xml version=\"1.0\" encoding=\"gb2312\"?>'";
+    QTest::newRow("a comment alone") << "'<!-- nothing yet -->'";
+}
+
+// A document without any element has no root: opening adds AddOnModule as its root.
+void TestAddOnEditor::documentWithoutElements()
+{
+    QFETCH(QString, configuration);
+    createAddOn(QStringLiteral("WBKQ"), addOn(""));
+    QVERIFY(test::queryRows(
+                appWindows().DMFrm,
+                QStringLiteral("update system_Modules set Configuration=%1 where name='WBKQ'").arg(configuration))
+                .isEmpty());
+    test::MessageRecorder boxes;
+    TeditAddOnModuleFrm *w = openFromSearch(QStringLiteral("WBKQ"));
+    QVERIFY(w);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(w->windowTitle(), QStringLiteral("配置自定义模块 WBKQ:考勤查询"));
+    QCOMPARE(w->edtUrl()->text(), QString());
+    QTest::keyClicks(w->edtUrl(), QStringLiteral("/kq.aspx"));
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(stored(QStringLiteral("WBKQ")), addOn("<Url>/kq.aspx</Url>"));
 }
 
 void TestAddOnEditor::aUsersPath()

@@ -198,10 +198,10 @@ bool TeditChartModuleFrm::moduleDSAfterOpen()
     case ChartClass::Status::Loaded:
         break;
     case ChartClass::Status::Missing:
-        showError(this, QStringLiteral("配置文件丢失，程序即将关闭!"));
+        showError(this, QStringLiteral("配置文件丢失，窗体即将关闭!"));
         return false;
     case ChartClass::Status::Broken:
-        showError(this, QStringLiteral("配置文件损坏，程序即将关闭!"));
+        showError(this, QStringLiteral("配置文件损坏，窗体即将关闭!"));
         return false;
     }
 

@@ -291,9 +291,9 @@ void TestChartEditor::catalogueFaults_data()
     QTest::addColumn<QString>("catalogue"); // written as ChartClass.xml; "-" removes it
     QTest::addColumn<QString>("configuration");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing catalogue") << "-" << QString() << "配置文件丢失，程序即将关闭!";
-    QTest::newRow("catalogue not well-formed") << "<ChartClass><T>" << QString() << "配置文件损坏，程序即将关闭!";
-    QTest::newRow("catalogue without ChartClass") << "<Charts/>" << QString() << "配置文件损坏，程序即将关闭!";
+    QTest::newRow("missing catalogue") << "-" << QString() << "配置文件丢失，窗体即将关闭!";
+    QTest::newRow("catalogue not well-formed") << "<ChartClass><T>" << QString() << "配置文件损坏，窗体即将关闭!";
+    QTest::newRow("catalogue without ChartClass") << "<Charts/>" << QString() << "配置文件损坏，窗体即将关闭!";
     QTest::newRow("document without its root") << QString() << "<ReportModule/>"
                                                << "模块BAD的配置信息无法读取";
 }

@@ -670,6 +670,8 @@ void PropertyInspector::openEditor(Row &row, QKeyEvent *typed)
         lines->setFrameShape(QFrame::NoFrame);
         lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The view grows a row to its editor's size hint up to the editor's maximum height.
+        lines->setMaximumHeight(row.item->data(1, kHeightRole).toInt());
         lines->selectAll();
         connect(lines, &QPlainTextEdit::textChanged, this, [this] { m_touched = true; });
         editor = keyTarget = lines;

@@ -609,6 +609,9 @@ void TestDesigner::dataPageKeepsItsRowsInSight()
     QTest::keyClick(lines, Qt::Key_Return);
     QTest::keyClicks(lines, QStringLiteral("b"));
     QVERIFY(inspect->isEditing());
+    // The row keeps its height while its editor is open.
+    tree->doItemsLayout();
+    QCOMPARE(tree->visualItemRect(inspect->row(row)).height(), 60);
     QTest::keyClick(lines, Qt::Key_Return, Qt::ControlModifier);
     QVERIFY(!inspect->isEditing());
     QCOMPARE(field->property(QStringLiteral("defaultValue")), QStringLiteral("a\nb"));

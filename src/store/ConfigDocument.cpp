@@ -73,10 +73,17 @@ bool isNameChar(char32_t c)
            (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
 }
 
-// An instruction's target other than the declaration's: a name, and not "xml" in any case.
+// An instruction's target other than the declaration's: a name, not "xml" in any case, and one
+// the reader takes back in the form the DOM writes (its names are narrower than XML's: U+FFFD).
 bool isPiTarget(QStringView target)
 {
-    return isXmlName(target) && target.compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0;
+    if (!isXmlName(target) || target.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+        return false;
+    QXmlStreamReader xml(QStringLiteral("<?%1 ?><a/>").arg(target));
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::ProcessingInstruction) {
+    }
+    return !xml.hasError() && xml.tokenType() == QXmlStreamReader::ProcessingInstruction &&
+           xml.processingInstructionTarget() == target;
 }
 
 // QDomDocument's own parser (Qt 6.4) drops text made only of blanks, which loses values such as

@@ -363,6 +363,8 @@ void TestDocument::whatLoadsSavesAndLoadsAgain_data()
     QTest::newRow("instruction target with a control character is dropped")
         << QStringLiteral("<?a") + QChar(0x01) + QStringLiteral("b?>") + root << true << root;
     QTest::newRow("instruction target starting with a digit is refused") << "<?1a?>" + root << false << QString();
+    QTest::newRow("instruction target the reader refuses once written is dropped")
+        << QStringLiteral("<?\uFFFD\uFFFDb?>") + root << true << root;
     QTest::newRow("instruction after the root with a bad target is dropped") << root + "<?a`b?>" << true << root;
     QTest::newRow("instruction with a name target is kept") << "<?pi data?>" + root << true << "<?pi data?>\n" + root;
     QTest::newRow("instruction with a Chinese target is kept")

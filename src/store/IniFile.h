@@ -12,11 +12,11 @@ namespace quorel {
 // missing file, section or key reads as the empty text.
 //
 // Files written by the Windows version are GBK, and the rest of the system reads GBK. Each line
-// is read as UTF-8 when its bytes are valid UTF-8 and as GBK otherwise, so a file mixing the two
-// reads right and a line's text depends on its own bytes only; a UTF-8 byte-order mark is
-// skipped. A write keeps every other line's bytes and line ending; CR LF, LF and a lone CR each
-// end a line. Written lines are UTF-8 in a UTF-8 file (a byte-order mark, or non-ASCII text that
-// is all valid UTF-8) and GBK otherwise, a new file and an ASCII one included.
+// is read as UTF-8 or GBK by its own bytes (decodeLineUtf8OrGbk), so a file mixing the two reads
+// right and writing one key never changes how another reads; a UTF-8 byte-order mark is skipped.
+// A write keeps every other line's bytes and line ending; CR LF, LF and a lone CR each end a
+// line. Written lines are UTF-8 in a UTF-8 file (no GBK line, and a byte-order mark or non-ASCII
+// text) and GBK otherwise, a new file and an ASCII one included.
 //
 // A value is one line: line breaks (CR, LF) in a written value are removed, so no typed value
 // can add a key or a section. writeString refuses (returns false, the file unchanged) a section

@@ -1,6 +1,6 @@
 // The lower bound of quorel-manager's start-up: a bare window from a program linked the same way,
 // ending once it has been painted.
-#include "appcontrol.h"
+#include "widgets/appcontrol.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,19 +1,19 @@
 // quorel-bench: the work that grows with the data, each figure a ratio to a lower bound measured
 // in the same run on the same machine.
-#include "ConfigDocument.h"
-#include "DM.h"
-#include "DataSetModel.h"
-#include "Pinyin.h"
-#include "SqlComponent.h"
-#include "SystemModules.h"
-#include "WorkFlowModule.h"
-#include "catalogueOps.h"
-#include "codes.h"
-#include "connection.h"
+#include "designer/model/WorkFlowModule.h"
 #include "rules/QuickSettingTree.h"
-#include "schema.h"
-#include "sqldialect.h"
-#include "textcodec.h"
+#include "store/ConfigDocument.h"
+#include "store/DM.h"
+#include "store/Pinyin.h"
+#include "store/SqlComponent.h"
+#include "store/SystemModules.h"
+#include "store/catalogueOps.h"
+#include "store/codes.h"
+#include "store/connection.h"
+#include "store/schema.h"
+#include "store/sqldialect.h"
+#include "store/textcodec.h"
+#include "widgets/DataSetModel.h"
 
 #include <QApplication>
 #include <QCoreApplication>

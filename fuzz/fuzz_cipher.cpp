@@ -1,8 +1,8 @@
 // The password cipher. Input: an offset byte, a key length byte, the key, then the text. What is
 // enciphered is cipher text and deciphers to the text; deciphering arbitrary input never fails.
 // The cipher works modulo 255, so bytes 0 and 0xFF can come back as each other.
-#include "cipher.h"
-#include "textcodec.h"
+#include "store/cipher.h"
+#include "store/textcodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // A module configuration text, parsed for a type taken from the first byte, serialised, parsed
 // and serialised again: a loaded document passes the saving check, and a serialised one loads
 // again and serialises the same.
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

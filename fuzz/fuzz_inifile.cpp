@@ -1,6 +1,6 @@
 // An INI file made of the input. Every section and key it names reads the same before and after
 // a write of another key, and the written key reads back as written.
-#include "IniFile.h"
+#include "store/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

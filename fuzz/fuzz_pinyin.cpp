@@ -1,8 +1,8 @@
 // PinyinInitials on raw bytes. Input up to the first NUL byte is a phrase list ("phrase|readings"
 // lines, GBK), the rest the text. The phrase lookup must agree with a scan of the list in file
 // order at every byte, and without phrases only ASCII letters and digits come out.
-#include "Pinyin.h"
-#include "textcodec.h"
+#include "store/Pinyin.h"
+#include "store/textcodec.h"
 
 #include <QByteArray>
 #include <QStringList>

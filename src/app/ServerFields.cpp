@@ -1,7 +1,7 @@
-#include "ServerFields.h"
+#include "app/ServerFields.h"
 
-#include "IniFile.h"
-#include "cipher.h"
+#include "store/IniFile.h"
+#include "store/cipher.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "ShowSQL.h"
+#include "app/ShowSQL.h"
 
-#include "KeyPreview.h"
-#include "centre.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/centre.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>

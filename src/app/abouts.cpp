@@ -1,4 +1,4 @@
-#include "abouts.h"
+#include "app/abouts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

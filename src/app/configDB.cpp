@@ -1,13 +1,13 @@
-#include "configDB.h"
+#include "app/configDB.h"
 
-#include "IniFile.h"
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "ServerFields.h"
-#include "appcontrol.h"
-#include "cipher.h"
-#include "formkit.h"
-#include "paths.h"
+#include "app/ServerFields.h"
+#include "store/IniFile.h"
+#include "store/cipher.h"
+#include "store/paths.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/appcontrol.h"
+#include "widgets/formkit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
-#include "configSystem.h"
+#include "app/configSystem.h"
 
-#include "IniFile.h"
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "formkit.h"
-#include "paths.h"
-#include "skin.h"
+#include "store/IniFile.h"
+#include "store/paths.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/formkit.h"
+#include "widgets/skin.h"
 
 #include <QComboBox>
 #include <QGroupBox>

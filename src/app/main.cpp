@@ -1,7 +1,7 @@
-#include "AppWindows.h"
-#include "Pinyin.h"
-#include "appcontrol.h"
-#include "selServer.h"
+#include "app/AppWindows.h"
+#include "app/selServer.h"
+#include "store/Pinyin.h"
+#include "widgets/appcontrol.h"
 
 #include <QApplication>
 

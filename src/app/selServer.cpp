@@ -1,15 +1,15 @@
-#include "selServer.h"
+#include "app/selServer.h"
 
-#include "DM.h"
-#include "IniFile.h"
-#include "KeyPreview.h"
-#include "ServerFields.h"
-#include "appcontrol.h"
-#include "centre.h"
-#include "connection.h"
-#include "formkit.h"
-#include "paths.h"
-#include "skin.h"
+#include "app/ServerFields.h"
+#include "store/DM.h"
+#include "store/IniFile.h"
+#include "store/connection.h"
+#include "store/paths.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/appcontrol.h"
+#include "widgets/centre.h"
+#include "widgets/formkit.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCloseEvent>

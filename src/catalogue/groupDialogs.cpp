@@ -1,11 +1,11 @@
-#include "groupDialogs.h"
+#include "catalogue/groupDialogs.h"
 
-#include "DM.h"
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "catalogueOps.h"
-#include "formkit.h"
-#include "newModule.h"
+#include "catalogue/newModule.h"
+#include "store/DM.h"
+#include "store/catalogueOps.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/formkit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

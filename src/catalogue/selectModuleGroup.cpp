@@ -1,10 +1,10 @@
-#include "selectModuleGroup.h"
+#include "catalogue/selectModuleGroup.h"
 
-#include "DM.h"
-#include "MessageBox.h"
-#include "catalogueOps.h"
-#include "formkit.h"
-#include "groupDialogs.h"
+#include "catalogue/groupDialogs.h"
+#include "store/DM.h"
+#include "store/catalogueOps.h"
+#include "widgets/MessageBox.h"
+#include "widgets/formkit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DesignSurface.h"
-#include "FieldControlSet.h"
-#include "FieldSamples.h"
-#include "MessageBox.h"
-#include "Pinyin.h"
-#include "PropertyInspector.h"
+#include "designer/FieldSamples.h"
+#include "designer/model/FieldControlSet.h"
+#include "store/Pinyin.h"
+#include "widgets/DesignSurface.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "FieldSamples.h"
+#include "designer/FieldSamples.h"
 
-#include "PropertyInspector.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QCheckBox>
 #include <QComboBox>

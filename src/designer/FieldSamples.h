@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldSchema.h"
+#include "designer/model/FieldSchema.h"
 
 class QWidget;
 class QLabel;

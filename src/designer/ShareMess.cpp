@@ -1,10 +1,10 @@
-#include "ShareMess.h"
+#include "designer/ShareMess.h"
 
-#include "DM.h"
-#include "IniFile.h"
-#include "MessageBox.h"
-#include "formkit.h"
-#include "paths.h"
+#include "store/DM.h"
+#include "store/IniFile.h"
+#include "store/paths.h"
+#include "widgets/MessageBox.h"
+#include "widgets/formkit.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "WorkFlowSaveAs.h"
+#include "designer/WorkFlowSaveAs.h"
 
 namespace quorel {
 

@@ -1,6 +1,6 @@
-#include "confirmBuildDB.h"
+#include "designer/confirmBuildDB.h"
 
-#include "formkit.h"
+#include "widgets/formkit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "editSubTable.h"
+#include "designer/editSubTable.h"
 
-#include "DesignSurface.h"
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "Palette.h"
-#include "PropertyInspector.h"
-#include "editWorkFlow.h"
+#include "designer/editWorkFlow.h"
 #include "rules/RuleEditors.h"
+#include "widgets/DesignSurface.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Palette.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldBoard.h"
-#include "WorkFlowSubTable.h"
+#include "designer/FieldBoard.h"
+#include "designer/model/WorkFlowSubTable.h"
 
 #include <QDialog>
 

@@ -1,21 +1,21 @@
-#include "editWorkFlow.h"
+#include "designer/editWorkFlow.h"
 
-#include "DatabaseBuild.h"
-#include "DesignSurface.h"
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "Palette.h"
-#include "PropertyInspector.h"
-#include "ShareMess.h"
-#include "SqlComponent.h"
-#include "Statements.h"
-#include "TableScript.h"
-#include "WorkFlowSaveAs.h"
-#include "codes.h"
-#include "confirmBuildDB.h"
-#include "editSubTable.h"
+#include "designer/ShareMess.h"
+#include "designer/WorkFlowSaveAs.h"
+#include "designer/confirmBuildDB.h"
+#include "designer/editSubTable.h"
+#include "designer/model/DatabaseBuild.h"
+#include "designer/model/TableScript.h"
 #include "editors/EditorDocument.h"
 #include "rules/RuleEditors.h"
+#include "store/SqlComponent.h"
+#include "store/Statements.h"
+#include "store/codes.h"
+#include "widgets/DesignSurface.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Palette.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -288,8 +288,8 @@ bool TeditWorkFlowFrm::interlock(const QString &row)
         m_dataInspect->setText(hidden, QStringLiteral("false"));
         return true;
     }
-    if (row == canNull && m_shownCanNull.toLower() == QLatin1String("true") &&
-        value(canNull) != QLatin1String("true") && value(hidden) == QLatin1String("true")) {
+    if (row == canNull && readsAsTrue(m_shownCanNull) && value(canNull) != QLatin1String("true") &&
+        value(hidden) == QLatin1String("true")) {
         showNotice(this, QStringLiteral("该字段为隐藏，所以后台则为必填，不能为空"));
         m_dataInspect->setText(canNull, QStringLiteral("TRUE"));
         return true;

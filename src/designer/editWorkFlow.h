@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldBoard.h"
-#include "WorkFlowModule.h"
+#include "designer/FieldBoard.h"
+#include "designer/model/WorkFlowModule.h"
 #include "editors/ModuleEditors.h"
 
 #include <functional>

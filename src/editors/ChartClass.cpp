@@ -1,4 +1,4 @@
-#include "ChartClass.h"
+#include "editors/ChartClass.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "EditorDocument.h"
+#include "editors/EditorDocument.h"
 
-#include "DM.h"
-#include "MessageBox.h"
+#include "store/DM.h"
+#include "widgets/MessageBox.h"
 
 namespace quorel {
 

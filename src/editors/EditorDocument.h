@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
-#include "ModuleEditors.h"
+#include "editors/ModuleEditors.h"
 
-#include "MessageBox.h"
 #include "store/DM.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QCloseEvent>

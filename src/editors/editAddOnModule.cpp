@@ -1,12 +1,12 @@
-#include "editAddOnModule.h"
+#include "editors/editAddOnModule.h"
 
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "SqlComponent.h"
-#include "Statements.h"
-#include "codes.h"
 #include "editors/EditorDocument.h"
 #include "rules/RuleEditors.h"
+#include "store/SqlComponent.h"
+#include "store/Statements.h"
+#include "store/codes.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,14 +1,14 @@
-#include "editChartModule.h"
+#include "editors/editChartModule.h"
 
-#include "EditorDocument.h"
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "PropertyInspector.h"
-#include "SqlComponent.h"
-#include "Statements.h"
-#include "codes.h"
-#include "paths.h"
+#include "editors/EditorDocument.h"
 #include "rules/RuleEditors.h"
+#include "store/SqlComponent.h"
+#include "store/Statements.h"
+#include "store/codes.h"
+#include "store/paths.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChartClass.h"
-#include "ConfigDocument.h"
-#include "ModuleEditors.h"
+#include "editors/ChartClass.h"
+#include "editors/ModuleEditors.h"
+#include "store/ConfigDocument.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,14 +1,14 @@
-#include "editReportModule.h"
+#include "editors/editReportModule.h"
 
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "PropertyInspector.h"
-#include "SqlComponent.h"
-#include "Statements.h"
-#include "codes.h"
 #include "editors/EditorDocument.h"
 #include "rules/RuleEditors.h"
 #include "rules/SectionGrid.h"
+#include "store/SqlComponent.h"
+#include "store/Statements.h"
+#include "store/codes.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,11 +43,6 @@ const ColumnValue kColumn[] = {
     {"fieldName", "#"},   {"title", "#"},    {"width", "100"},
     {"fontName", "宋体"}, {"fontSize", "9"}, {"displaySum", "false"},
 };
-
-bool countsAsTrue(const QString &text)
-{
-    return text.toLower() == QLatin1String("true");
-}
 
 QString columnValue(QDomElement column, int i)
 {
@@ -246,7 +241,7 @@ void TeditReportModuleFrm::showFields()
         QStringList texts;
         for (int i = 0; i < int(std::size(kColumn)); ++i)
             texts << columnValue(column, i);
-        texts.last() = countsAsTrue(texts.last()) ? QStringLiteral("√") : QStringLiteral("×");
+        texts.last() = readsAsTrue(texts.last()) ? QStringLiteral("√") : QStringLiteral("×");
         return texts;
     });
     m_showing = false;
@@ -300,7 +295,7 @@ void TeditReportModuleFrm::gridSelectCell(int row)
     m_edtWidth->setValue(columnValue(column, 2).toInt());
     selectFace(columnValue(column, 3));
     m_edtFontSize->setValue(columnValue(column, 4).toInt());
-    m_chkDispSum->setChecked(countsAsTrue(columnValue(column, 5)));
+    m_chkDispSum->setChecked(readsAsTrue(columnValue(column, 5)));
 }
 
 bool TeditReportModuleFrm::checkEditors()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfigDocument.h"
 #include "editors/ModuleEditors.h"
+#include "store/ConfigDocument.h"
 
 class QAction;
 class QCheckBox;

@@ -1,7 +1,7 @@
-#include "QuickSettingTree.h"
+#include "rules/QuickSettingTree.h"
 
-#include "DM.h"
-#include "formkit.h"
+#include "store/DM.h"
+#include "widgets/formkit.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SubjectPickers.h"
+#include "rules/SubjectPickers.h"
 
 #include <QGroupBox>
 

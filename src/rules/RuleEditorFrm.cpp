@@ -1,8 +1,9 @@
-#include "RuleEditorFrm.h"
+#include "rules/RuleEditorFrm.h"
 
-#include "DM.h"
-#include "MessageBox.h"
-#include "Statements.h"
+#include "store/DM.h"
+#include "store/Statements.h"
+#include "store/codes.h"
+#include "widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -88,12 +89,7 @@ QString boolToString(bool value)
 
 QString boolToChar(const QString &text)
 {
-    return readsTrue(text) ? QStringLiteral("√") : QStringLiteral("×");
-}
-
-bool readsTrue(const QString &text)
-{
-    return text.toLower() == QLatin1String("true");
+    return readsAsTrue(text) ? QStringLiteral("√") : QStringLiteral("×");
 }
 
 QString codeText(const QStringList &texts, const QString &stored)

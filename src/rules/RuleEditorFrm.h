@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KeyPreview.h"
-#include "SectionGrid.h"
-#include "SubjectPickers.h"
-#include "centre.h"
-#include "formkit.h"
+#include "rules/SectionGrid.h"
+#include "rules/SubjectPickers.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/centre.h"
+#include "widgets/formkit.h"
 
 #include <QDialog>
 #include <QDomElement>
@@ -101,7 +101,6 @@ protected:
 // Boolean texts of the entries.
 QString boolToString(bool value);
 QString boolToChar(const QString &text);
-bool readsTrue(const QString &text);
 // A stored code shown through its list of texts (code n is text n - 1): a text that is no number
 // counts as 1, a number outside the list is shown as stored.
 QString codeText(const QStringList &texts, const QString &stored);

@@ -1,4 +1,4 @@
-#include "SectionGrid.h"
+#include "rules/SectionGrid.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,7 +1,7 @@
-#include "SubjectPickers.h"
+#include "rules/SubjectPickers.h"
 
-#include "DM.h"
-#include "Statements.h"
+#include "store/DM.h"
+#include "store/Statements.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "editCheck.h"
+#include "rules/editCheck.h"
 
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "editModelChildFields.h"
+#include "rules/editModelChildFields.h"
 
 namespace quorel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editModelFields.h"
+#include "rules/editModelFields.h"
 
 namespace quorel {
 

@@ -1,12 +1,12 @@
-#include "editModelFields.h"
+#include "rules/editModelFields.h"
 
-#include "ConfigDocument.h"
-#include "KeyPreview.h"
-#include "MessageBox.h"
-#include "Pinyin.h"
-#include "SectionGrid.h"
-#include "centre.h"
-#include "formkit.h"
+#include "rules/SectionGrid.h"
+#include "store/ConfigDocument.h"
+#include "store/Pinyin.h"
+#include "widgets/KeyPreview.h"
+#include "widgets/MessageBox.h"
+#include "widgets/centre.h"
+#include "widgets/formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

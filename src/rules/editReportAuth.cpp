@@ -1,6 +1,6 @@
-#include "editReportAuth.h"
+#include "rules/editReportAuth.h"
 
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,8 @@
-#include "editRoleAuth.h"
+#include "rules/editRoleAuth.h"
 
-#include "ConfigDocument.h"
-#include "QuickSettingTree.h"
+#include "rules/QuickSettingTree.h"
+#include "store/ConfigDocument.h"
+#include "store/codes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,10 +215,10 @@ void TeditRoleAuthFrm::gridClickCell(int row)
         return;
     const QDomElement entry = m_grid->currentElement();
     m_pickers->loadSubject(entry, m_grid->cell(row, 1));
-    m_canAdd->setChecked(readsTrue(childText(entry, QStringLiteral("canAdd"), QStringLiteral("false"))));
-    m_canView->setChecked(readsTrue(childText(entry, QStringLiteral("canView"), QStringLiteral("false"))));
+    m_canAdd->setChecked(readsAsTrue(childText(entry, QStringLiteral("canAdd"), QStringLiteral("false"))));
+    m_canView->setChecked(readsAsTrue(childText(entry, QStringLiteral("canView"), QStringLiteral("false"))));
     m_viewType->setCurrentIndex(rangeIndex(childText(entry, QStringLiteral("viewType"), QStringLiteral("1"))));
-    m_canModify->setChecked(readsTrue(childText(entry, QStringLiteral("canModify"), QStringLiteral("false"))));
+    m_canModify->setChecked(readsAsTrue(childText(entry, QStringLiteral("canModify"), QStringLiteral("false"))));
     m_modifyType->setCurrentIndex(rangeIndex(childText(entry, QStringLiteral("modifyType"), QStringLiteral("1"))));
 }
 

@@ -1,7 +1,7 @@
-#include "editWarning.h"
+#include "rules/editWarning.h"
 
-#include "ConfigDocument.h"
-#include "MessageBox.h"
+#include "store/ConfigDocument.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RuleEditorFrm.h"
+#include "rules/RuleEditorFrm.h"
 
 class QCheckBox;
 class QComboBox;

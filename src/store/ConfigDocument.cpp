@@ -1,8 +1,8 @@
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
-#include "DM.h"
-#include "Statements.h"
-#include "codes.h"
+#include "store/DM.h"
+#include "store/Statements.h"
+#include "store/codes.h"
 
 #include <QList>
 #include <QTextStream>

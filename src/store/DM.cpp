@@ -1,8 +1,8 @@
-#include "DM.h"
+#include "store/DM.h"
 
-#include "Statements.h"
-#include "connection.h"
-#include "paths.h"
+#include "store/Statements.h"
+#include "store/connection.h"
+#include "store/paths.h"
 
 #include <QFileInfo>
 #include <QSqlError>

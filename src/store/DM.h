@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SqlComponent.h"
-#include "sqldialect.h"
+#include "store/SqlComponent.h"
+#include "store/sqldialect.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "store/IniFile.h"
 
-#include "textcodec.h"
+#include "store/textcodec.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "Pinyin.h"
+#include "store/Pinyin.h"
 
-#include "PinyinTable.h"
-#include "textcodec.h"
+#include "store/PinyinTable.h"
+#include "store/textcodec.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "SqlComponent.h"
+#include "store/SqlComponent.h"
 
-#include "DM.h"
-#include "sqldialect.h"
+#include "store/DM.h"
+#include "store/sqldialect.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "SystemModules.h"
+#include "store/SystemModules.h"
 
-#include "ConfigDocument.h"
-#include "SqlComponent.h"
+#include "store/ConfigDocument.h"
+#include "store/SqlComponent.h"
 
 #include <QVarLengthArray>
 #include <QXmlStreamReader>

@@ -1,9 +1,9 @@
-#include "catalogueOps.h"
+#include "store/catalogueOps.h"
 
-#include "ConfigDocument.h"
-#include "DM.h"
-#include "Statements.h"
-#include "schema.h"
+#include "store/ConfigDocument.h"
+#include "store/DM.h"
+#include "store/Statements.h"
+#include "store/schema.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "cipher.h"
+#include "store/cipher.h"
 
-#include "IniFile.h"
-#include "textcodec.h"
+#include "store/IniFile.h"
+#include "store/textcodec.h"
 
 #include <QRandomGenerator>
 

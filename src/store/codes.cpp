@@ -1,4 +1,4 @@
-#include "codes.h"
+#include "store/codes.h"
 
 namespace quorel {
 
@@ -48,6 +48,11 @@ QString authTypeDisplay(const QString &code)
 QStringList authTypeChoices()
 {
     return {QStringLiteral("不验证"), QStringLiteral("通过配置文件验证")};
+}
+
+bool readsAsTrue(const QString &text)
+{
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace quorel

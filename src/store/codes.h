@@ -29,4 +29,7 @@ QStringList moduleTypeChoices();
 QString authTypeDisplay(const QString &code);
 QStringList authTypeChoices();
 
+// Boolean texts are compared after lower-casing: "True", "TRUE" and "true" all read as true.
+bool readsAsTrue(const QString &text);
+
 } // namespace quorel

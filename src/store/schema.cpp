@@ -1,6 +1,6 @@
-#include "schema.h"
+#include "store/schema.h"
 
-#include "codes.h"
+#include "store/codes.h"
 
 #include <QFileInfo>
 #include <QSqlError>

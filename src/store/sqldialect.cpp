@@ -1,6 +1,6 @@
-#include "sqldialect.h"
+#include "store/sqldialect.h"
 
-#include "Statements.h"
+#include "store/Statements.h"
 
 #include <QRegularExpression>
 

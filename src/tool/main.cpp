@@ -1,13 +1,13 @@
 // quorel-tool: the catalogue and text services of Quorel Manager, from the command line.
-#include "ConfigDocument.h"
-#include "DM.h"
-#include "Pinyin.h"
-#include "SystemModules.h"
-#include "WorkFlowModule.h"
-#include "codes.h"
-#include "connection.h"
-#include "schema.h"
-#include "textcodec.h"
+#include "designer/model/WorkFlowModule.h"
+#include "store/ConfigDocument.h"
+#include "store/DM.h"
+#include "store/Pinyin.h"
+#include "store/SystemModules.h"
+#include "store/codes.h"
+#include "store/connection.h"
+#include "store/schema.h"
+#include "store/textcodec.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,16 +1,16 @@
-#include "ViewRole.h"
+#include "viewer/ViewRole.h"
 
-#include "DM.h"
-#include "DataSetModel.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "SqlComponent.h"
-#include "SystemModules.h"
-#include "Workbook.h"
-#include "catalogueOps.h"
-#include "centre.h"
 #include "editors/ModuleEditors.h"
 #include "rules/SubjectPickers.h"
+#include "store/DM.h"
+#include "store/SqlComponent.h"
+#include "store/SystemModules.h"
+#include "store/catalogueOps.h"
+#include "viewer/Workbook.h"
+#include "widgets/DataSetModel.h"
+#include "widgets/FileDialog.h"
+#include "widgets/MessageBox.h"
+#include "widgets/centre.h"
 
 #include <QAction>
 #include <QApplication>

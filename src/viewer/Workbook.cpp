@@ -1,4 +1,4 @@
-#include "Workbook.h"
+#include "viewer/Workbook.h"
 
 #include <QAbstractItemModel>
 #include <QBrush>

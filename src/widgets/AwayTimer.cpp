@@ -1,4 +1,4 @@
-#include "AwayTimer.h"
+#include "widgets/AwayTimer.h"
 
 #include <QCoreApplication>
 #include <QCursor>

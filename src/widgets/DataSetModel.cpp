@@ -1,6 +1,6 @@
-#include "DataSetModel.h"
+#include "widgets/DataSetModel.h"
 
-#include "SqlComponent.h"
+#include "store/SqlComponent.h"
 
 #include <QSqlField>
 

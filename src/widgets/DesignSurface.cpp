@@ -1,4 +1,4 @@
-#include "DesignSurface.h"
+#include "widgets/DesignSurface.h"
 
 #include <QApplication>
 #include <QDrag>

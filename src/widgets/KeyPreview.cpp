@@ -1,4 +1,4 @@
-#include "KeyPreview.h"
+#include "widgets/KeyPreview.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "Palette.h"
+#include "widgets/Palette.h"
 
-#include "DesignSurface.h"
+#include "widgets/DesignSurface.h"
 
 #include <QApplication>
 #include <QDrag>

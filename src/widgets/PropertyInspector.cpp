@@ -1,6 +1,7 @@
-#include "PropertyInspector.h"
+#include "widgets/PropertyInspector.h"
 
-#include "KeyPreview.h"
+#include "store/codes.h"
+#include "widgets/KeyPreview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,11 +58,6 @@ struct PropertyInspector::Row
 };
 
 namespace {
-
-bool ticked(const QString &text)
-{
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
 
 bool isTyping(const QKeyEvent *key)
 {
@@ -172,7 +168,7 @@ PropertyInspector::PropertyInspector(QWidget *parent)
         if (m_updating || column != 1 || !row || row->kind != RowKind::Check)
             return;
         const bool now = item->checkState(1) == Qt::Checked;
-        if (row->readOnly || now == ticked(row->text)) {
+        if (row->readOnly || now == readsAsTrue(row->text)) {
             showValue(*row);
             return;
         }
@@ -517,7 +513,7 @@ void PropertyInspector::showValue(Row &row)
     case RowKind::Check: {
         Qt::ItemFlags flags = row.item->flags();
         row.item->setFlags(row.readOnly ? flags & ~Qt::ItemIsUserCheckable : flags | Qt::ItemIsUserCheckable);
-        row.item->setCheckState(1, ticked(row.text) ? Qt::Checked : Qt::Unchecked);
+        row.item->setCheckState(1, readsAsTrue(row.text) ? Qt::Checked : Qt::Unchecked);
         break;
     }
     case RowKind::Memo: {
@@ -609,7 +605,7 @@ bool PropertyInspector::begin(Row &row, QKeyEvent *typed)
 void PropertyInspector::toggle(Row &row)
 {
     const QString name = row.name;
-    setValue(row, ticked(row.text) ? QStringLiteral("False") : QStringLiteral("True"));
+    setValue(row, readsAsTrue(row.text) ? QStringLiteral("False") : QStringLiteral("True"));
     emit edited(name);
 }
 

@@ -1,4 +1,4 @@
-#include "appcontrol.h"
+#include "widgets/appcontrol.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "formkit.h"
+#include "widgets/formkit.h"
 
-#include "KeyPreview.h"
+#include "widgets/KeyPreview.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>

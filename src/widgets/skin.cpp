@@ -1,7 +1,7 @@
-#include "skin.h"
+#include "widgets/skin.h"
 
-#include "IniFile.h"
-#include "paths.h"
+#include "store/IniFile.h"
+#include "store/paths.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,15 +1,15 @@
-#include "AppWindows.h"
-#include "DM.h"
 #include "TestSupport.h"
-#include "appcontrol.h"
+#include "app/AppWindows.h"
+#include "app/mainFrm.h"
+#include "app/selServer.h"
 #include "catalogue/groupDialogs.h"
 #include "catalogue/newModule.h"
 #include "catalogue/openModule.h"
 #include "catalogue/selectModuleGroup.h"
-#include "catalogueOps.h"
 #include "editors/ModuleEditors.h"
-#include "mainFrm.h"
-#include "selServer.h"
+#include "store/DM.h"
+#include "store/catalogueOps.h"
+#include "widgets/appcontrol.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
-#include "AppWindows.h"
-#include "DM.h"
 #include "TestSupport.h"
+#include "app/AppWindows.h"
+#include "app/selServer.h"
 #include "catalogue/selectModuleGroup.h"
-#include "codes.h"
 #include "designer/ShareMess.h"
 #include "designer/WorkFlowSaveAs.h"
 #include "designer/confirmBuildDB.h"
 #include "designer/editWorkFlow.h"
-#include "selServer.h"
+#include "store/DM.h"
+#include "store/codes.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "FieldLayout.h"
-#include "WorkFlowModule.h"
-#include "WorkFlowSubTable.h"
-#include "codes.h"
+#include "designer/model/FieldLayout.h"
+#include "designer/model/WorkFlowModule.h"
+#include "designer/model/WorkFlowSubTable.h"
+#include "store/codes.h"
 
 #include <QPointer>
 #include <QtTest>

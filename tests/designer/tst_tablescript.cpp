@@ -1,11 +1,11 @@
-#include "DM.h"
-#include "DatabaseBuild.h"
-#include "Statements.h"
 #include "StoreSupport.h"
-#include "TableScript.h"
-#include "WorkFlowModule.h"
-#include "WorkFlowSubTable.h"
-#include "codes.h"
+#include "designer/model/DatabaseBuild.h"
+#include "designer/model/TableScript.h"
+#include "designer/model/WorkFlowModule.h"
+#include "designer/model/WorkFlowSubTable.h"
+#include "store/DM.h"
+#include "store/Statements.h"
+#include "store/codes.h"
 
 #include <QProcess>
 #include <QSqlError>

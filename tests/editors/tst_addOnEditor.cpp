@@ -1,14 +1,14 @@
-#include "AppWindows.h"
-#include "DM.h"
 #include "TestSupport.h"
+#include "app/AppWindows.h"
+#include "app/mainFrm.h"
 #include "catalogue/openModule.h"
-#include "catalogueOps.h"
-#include "codes.h"
 #include "editors/editAddOnModule.h"
-#include "mainFrm.h"
 #include "rules/editCheck.h"
 #include "rules/editRoleAuth.h"
 #include "rules/editWarning.h"
+#include "store/DM.h"
+#include "store/catalogueOps.h"
+#include "store/codes.h"
 
 #include <QAction>
 #include <QDialog>

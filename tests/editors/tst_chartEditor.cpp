@@ -1,12 +1,12 @@
-#include "AppWindows.h"
-#include "DM.h"
-#include "PropertyInspector.h"
 #include "TestSupport.h"
+#include "app/AppWindows.h"
+#include "app/mainFrm.h"
 #include "catalogue/openModule.h"
-#include "catalogueOps.h"
-#include "codes.h"
 #include "editors/editChartModule.h"
-#include "mainFrm.h"
+#include "store/DM.h"
+#include "store/catalogueOps.h"
+#include "store/codes.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

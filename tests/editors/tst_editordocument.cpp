@@ -1,11 +1,11 @@
-#include "AppWindows.h"
-#include "DM.h"
 #include "TestSupport.h"
-#include "codes.h"
+#include "app/AppWindows.h"
+#include "app/mainFrm.h"
 #include "designer/WorkFlowSaveAs.h"
 #include "designer/editWorkFlow.h"
 #include "editors/EditorDocument.h"
-#include "mainFrm.h"
+#include "store/DM.h"
+#include "store/codes.h"
 #include "viewer/ViewRole.h"
 
 #include <QLineEdit>

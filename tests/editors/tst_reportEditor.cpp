@@ -1,15 +1,15 @@
-#include "AppWindows.h"
-#include "DM.h"
-#include "PropertyInspector.h"
 #include "TestSupport.h"
+#include "app/AppWindows.h"
+#include "app/mainFrm.h"
 #include "catalogue/openModule.h"
-#include "catalogueOps.h"
-#include "codes.h"
 #include "editors/editReportModule.h"
-#include "mainFrm.h"
 #include "rules/RuleEditors.h"
 #include "rules/SectionGrid.h"
 #include "rules/editReportAuth.h"
+#include "store/DM.h"
+#include "store/catalogueOps.h"
+#include "store/codes.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "ConfigDocument.h"
 #include "TestSupport.h"
 #include "rules/RuleEditors.h"
 #include "rules/editModelChildFields.h"
 #include "rules/editModelFields.h"
+#include "store/ConfigDocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>

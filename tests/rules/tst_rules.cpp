@@ -1,4 +1,3 @@
-#include "DM.h"
 #include "TestSupport.h"
 #include "rules/QuickSettingTree.h"
 #include "rules/editCheck.h"
@@ -7,6 +6,7 @@
 #include "rules/editReportAuth.h"
 #include "rules/editRoleAuth.h"
 #include "rules/editWarning.h"
+#include "store/DM.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "ConfigDocument.h"
-#include "DM.h"
 #include "StoreSupport.h"
+#include "store/ConfigDocument.h"
+#include "store/DM.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The permission viewer's computation: evaluation of a subject, the code tables and the title
 // search over a catalogue.
-#include "ConfigDocument.h"
-#include "DM.h"
-#include "SqlComponent.h"
 #include "StoreSupport.h"
-#include "SystemModules.h"
+#include "store/ConfigDocument.h"
+#include "store/DM.h"
+#include "store/SqlComponent.h"
+#include "store/SystemModules.h"
 
 #include <QProcess>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "Pinyin.h"
-#include "PinyinTable.h"
 #include "StoreSupport.h"
-#include "textcodec.h"
+#include "store/Pinyin.h"
+#include "store/PinyinTable.h"
+#include "store/textcodec.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,13 +1,13 @@
-#include "DM.h"
-#include "IniFile.h"
-#include "Statements.h"
 #include "StoreSupport.h"
-#include "catalogueOps.h"
-#include "cipher.h"
-#include "connection.h"
-#include "schema.h"
-#include "sqldialect.h"
-#include "textcodec.h"
+#include "store/DM.h"
+#include "store/IniFile.h"
+#include "store/Statements.h"
+#include "store/catalogueOps.h"
+#include "store/cipher.h"
+#include "store/connection.h"
+#include "store/schema.h"
+#include "store/sqldialect.h"
+#include "store/textcodec.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "StoreSupport.h"
 
-#include "DM.h"
-#include "connection.h"
-#include "paths.h"
-#include "schema.h"
+#include "store/DM.h"
+#include "store/connection.h"
+#include "store/paths.h"
+#include "store/schema.h"
 
 #include <QDir>
 #include <QDirIterator>

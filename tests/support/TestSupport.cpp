@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "AppWindows.h"
-#include "DM.h"
+#include "app/AppWindows.h"
+#include "app/mainFrm.h"
+#include "app/selServer.h"
 #include "catalogue/openModule.h"
-#include "catalogueOps.h"
-#include "mainFrm.h"
-#include "selServer.h"
+#include "store/DM.h"
+#include "store/catalogueOps.h"
 
 #include <QApplication>
 #include <QDomDocument>

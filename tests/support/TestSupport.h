@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MessageBox.h"
 #include "StoreSupport.h"
 #include "editors/ModuleEditors.h"
+#include "widgets/MessageBox.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 // The permission viewer on the demo catalogue: search, lists, exports and opening editors.
-#include "AppWindows.h"
-#include "DM.h"
-#include "FileDialog.h"
 #include "TestSupport.h"
-#include "mainFrm.h"
+#include "app/AppWindows.h"
+#include "app/mainFrm.h"
 #include "rules/SubjectPickers.h"
+#include "store/DM.h"
 #include "viewer/ViewRole.h"
+#include "widgets/FileDialog.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "DesignSurface.h"
-#include "Palette.h"
-#include "PropertyInspector.h"
 #include "TestSupport.h"
+#include "widgets/DesignSurface.h"
+#include "widgets/Palette.h"
+#include "widgets/PropertyInspector.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "WorkFlowSubTableControl.h"
+#include "designer/model/WorkFlowSubTableControl.h"
 
 namespace quorel {
 

@@ -1,4 +1,4 @@
-#include "FieldSchema.h"
+#include "designer/model/FieldSchema.h"
 
 namespace quorel {
 

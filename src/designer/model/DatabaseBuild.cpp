@@ -1,10 +1,10 @@
-#include "DatabaseBuild.h"
+#include "designer/model/DatabaseBuild.h"
 
-#include "DM.h"
-#include "TableScript.h"
-#include "WorkFlowModule.h"
-#include "schema.h"
-#include "sqldialect.h"
+#include "designer/model/TableScript.h"
+#include "designer/model/WorkFlowModule.h"
+#include "store/DM.h"
+#include "store/schema.h"
+#include "store/sqldialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

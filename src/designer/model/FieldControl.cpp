@@ -1,6 +1,6 @@
-#include "FieldControl.h"
+#include "designer/model/FieldControl.h"
 
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
 namespace quorel {
 

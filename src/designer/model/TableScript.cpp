@@ -1,14 +1,15 @@
-#include "TableScript.h"
+#include "designer/model/TableScript.h"
 
-#include "ConfigDocument.h"
-#include "WorkFlowModule.h"
-#include "sqldialect.h"
+#include "designer/model/WorkFlowModule.h"
+#include "store/ConfigDocument.h"
+#include "store/codes.h"
+#include "store/sqldialect.h"
 
 namespace quorel {
 
 QString nullabilityWord(const QString &canNull)
 {
-    return canNull.toLower() == QLatin1String("true") ? QStringLiteral("NULL") : QStringLiteral("NOT NULL");
+    return readsAsTrue(canNull) ? QStringLiteral("NULL") : QStringLiteral("NOT NULL");
 }
 
 QString bracketed(const QString &name)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldLayout.h"
-#include "FieldSchema.h"
+#include "designer/model/FieldLayout.h"
+#include "designer/model/FieldSchema.h"
 
 #include <QDomElement>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "WorkFlowModule.h"
+#include "designer/model/WorkFlowModule.h"
 
-#include "TableScript.h"
-#include "WorkFlowSubTableControls.h"
-#include "codes.h"
+#include "designer/model/TableScript.h"
+#include "designer/model/WorkFlowSubTableControls.h"
+#include "store/codes.h"
 
 #include <QSet>
 

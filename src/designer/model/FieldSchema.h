@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldLayout.h"
+#include "designer/model/FieldLayout.h"
 
 #include <QList>
 #include <QString>

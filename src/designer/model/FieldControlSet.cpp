@@ -1,6 +1,6 @@
-#include "FieldControlSet.h"
+#include "designer/model/FieldControlSet.h"
 
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
 namespace quorel {
 

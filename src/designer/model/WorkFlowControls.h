@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldControlSet.h"
-#include "WorkFlowControl.h"
+#include "designer/model/FieldControlSet.h"
+#include "designer/model/WorkFlowControl.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "WorkFlowSubTable.h"
+#include "designer/model/WorkFlowSubTable.h"
 
-#include "ConfigDocument.h"
+#include "store/ConfigDocument.h"
 
 namespace quorel {
 

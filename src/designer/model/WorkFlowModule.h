@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConfigDocument.h"
-#include "FieldSchema.h"
-#include "WorkFlowControls.h"
+#include "designer/model/FieldSchema.h"
+#include "designer/model/WorkFlowControls.h"
+#include "store/ConfigDocument.h"
 
 #include <QDomElement>
 #include <QStringList>

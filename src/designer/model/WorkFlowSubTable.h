@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldSchema.h"
-#include "WorkFlowSubTableControls.h"
+#include "designer/model/FieldSchema.h"
+#include "designer/model/WorkFlowSubTableControls.h"
 
 #include <QDomElement>
 #include <QStringList>

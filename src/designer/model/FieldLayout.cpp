@@ -1,4 +1,4 @@
-#include "FieldLayout.h"
+#include "designer/model/FieldLayout.h"
 
 namespace quorel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldControl.h"
+#include "designer/model/FieldControl.h"
 
 #include <QDomElement>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldControlSet.h"
-#include "WorkFlowSubTableControl.h"
+#include "designer/model/FieldControlSet.h"
+#include "designer/model/WorkFlowSubTableControl.h"
 
 namespace quorel {
 

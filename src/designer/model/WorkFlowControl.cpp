@@ -1,7 +1,7 @@
-#include "WorkFlowControl.h"
+#include "designer/model/WorkFlowControl.h"
 
-#include "ConfigDocument.h"
-#include "TableScript.h"
+#include "designer/model/TableScript.h"
+#include "store/ConfigDocument.h"
 
 namespace quorel {
 

@@ -1,6 +1,6 @@
-#include "WorkFlowControls.h"
+#include "designer/model/WorkFlowControls.h"
 
-#include "TableScript.h"
+#include "designer/model/TableScript.h"
 
 namespace quorel {
 

@@ -1,13 +1,18 @@
 #include "editors/ModuleEditors.h"
 
 #include "store/DM.h"
+#include "store/Drafts.h"
 #include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlDatabase>
 #include <QToolBar>
+#include <QUndoStack>
+#include <QUndoView>
 #include <QVBoxLayout>
 
 namespace quorel {
@@ -28,6 +33,173 @@ bool sameModuleName(const QString &a, const QString &b, Dialect dialect)
     return withoutTrailingBlanks(a).compare(withoutTrailingBlanks(b), Qt::CaseInsensitive) == 0;
 }
 } // namespace
+
+// One edit of a module document: the text before and after. The edit is already done when the
+// step is pushed, so its first redo does nothing.
+class DocumentStep : public QUndoCommand
+{
+public:
+    DocumentStep(ModuleEditor *editor, const QString &what, QString before, QString after)
+        : QUndoCommand(what)
+        , m_editor(editor)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {}
+    void undo() override { m_editor->putBack(m_before); }
+    void redo() override
+    {
+        if (m_done)
+            m_editor->putBack(m_after);
+        m_done = true;
+    }
+
+private:
+    ModuleEditor *m_editor;
+    QString m_before;
+    QString m_after;
+    bool m_done = false;
+};
+
+ModuleEditor::ModuleEditor(QWidget *parent)
+    : QWidget(parent)
+    , m_undo(new QUndoStack(this))
+{
+    m_undo->setUndoLimit(0);
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] { writeDraft(); });
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this] { showCaption(); });
+}
+
+void ModuleEditor::setDraftKey(const QString &catalogue, const QString &module)
+{
+    m_catalogue = catalogue;
+    m_draftModule = module;
+}
+
+void ModuleEditor::startHistory()
+{
+    m_lastText = documentText();
+    m_savedText = m_lastText;
+    m_undo->clear();
+    m_undo->setClean();
+    showCaption();
+}
+
+void ModuleEditor::recordChange(const QString &what)
+{
+    const QString now = documentText();
+    if (now == m_lastText)
+        return;
+    const QString before = m_lastText;
+    m_lastText = now;
+    m_undo->push(new DocumentStep(this, what, before, now));
+}
+
+void ModuleEditor::markSaved()
+{
+    m_lastText = documentText();
+    m_savedText = m_lastText;
+    m_undo->setClean();
+    if (!m_catalogue.isEmpty())
+        DraftStore().remove(m_catalogue, m_draftModule);
+    showCaption();
+}
+
+void ModuleEditor::putBack(const QString &text)
+{
+    m_lastText = text;
+    restoreDocument(text);
+}
+
+void ModuleEditor::writeDraft()
+{
+    if (m_catalogue.isEmpty() || m_draftModule.isEmpty())
+        return;
+    const DraftStore drafts;
+    if (m_undo->isClean()) {
+        drafts.remove(m_catalogue, m_draftModule);
+        return;
+    }
+    drafts.write({m_catalogue, m_draftModule, m_savedText, m_lastText, QDateTime::currentDateTime()});
+}
+
+void ModuleEditor::offerDraft()
+{
+    if (m_catalogue.isEmpty() || m_draftModule.isEmpty())
+        return;
+    const DraftStore drafts;
+    const std::optional<Draft> draft = drafts.read(m_catalogue, m_draftModule);
+    if (!draft)
+        return;
+    if (draft->text == m_savedText) {
+        drafts.remove(m_catalogue, m_draftModule);
+        return;
+    }
+    const QString when = draft->written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!askYesNo(this, QStringLiteral("确认"), QStringLiteral("发现未保存的修改（%1），是否恢复?").arg(when))) {
+        drafts.remove(m_catalogue, m_draftModule);
+        return;
+    }
+    // The module was saved again after the draft began: using the draft replaces that save.
+    if (draft->baseText != m_savedText &&
+        !askYesNo(this, QStringLiteral("确认"),
+                  QStringLiteral("模块在这些修改之后又保存过，恢复将替换那次保存的内容。仍然恢复吗?"))) {
+        drafts.remove(m_catalogue, m_draftModule);
+        return;
+    }
+    restoreDocument(draft->text);
+    recordChange(QStringLiteral("恢复未保存的修改"));
+}
+
+void ModuleEditor::addUndoTools(QToolBar *tools)
+{
+    QAction *undo = m_undo->createUndoAction(tools, QStringLiteral("撤销"));
+    undo->setObjectName(QStringLiteral("actUndo"));
+    undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction *redo = m_undo->createRedoAction(tools, QStringLiteral("重做"));
+    redo->setObjectName(QStringLiteral("actRedo"));
+    redo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction *a : {undo, redo}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        tools->addAction(a);
+    }
+    QAction *history = toolAction(tools, "actHistory", "历史", QStyle::SP_FileDialogDetailedView);
+    connect(history, &QAction::triggered, this, &ModuleEditor::showHistory);
+}
+
+void ModuleEditor::showHistory()
+{
+    // The steps from the opened state to the latest; choosing one goes back (or forward) to it.
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("historyDialog"));
+    dialog.setWindowTitle(QStringLiteral("修改历史"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *view = new QUndoView(m_undo, &dialog);
+    view->setObjectName(QStringLiteral("historyView"));
+    view->setEmptyLabel(QStringLiteral("<打开时>"));
+    layout->addWidget(view);
+    dialog.resize(320, 360);
+    dialog.exec();
+}
+
+void ModuleEditor::showCaption()
+{
+    m_captioning = true;
+    setWindowTitle(m_undo->isClean() ? m_caption : m_caption + u'*');
+    m_captioning = false;
+}
+
+void ModuleEditor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange && !m_captioning) {
+        m_caption = windowTitle();
+        if (!m_undo->isClean())
+            showCaption();
+    }
+    QWidget::changeEvent(event);
+}
 
 QToolBar *ModuleEditor::addToolBar(QVBoxLayout *layout)
 {
@@ -60,9 +232,14 @@ void ModuleEditor::closeWithoutAsking()
 
 void ModuleEditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing && asksBeforeClosing() && !askToClose()) {
-        event->ignore();
-        return;
+    if (!m_closing && asksBeforeClosing()) {
+        if (!askToClose()) {
+            event->ignore();
+            return;
+        }
+        // The user chose to drop the unsaved work.
+        if (!m_catalogue.isEmpty())
+            DraftStore().remove(m_catalogue, m_draftModule);
     }
     m_closing = true;
     event->accept();
@@ -147,6 +324,11 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
     sub->show();
     editor->setFocus();
     m_open.append({moduleName, sub});
+    if (m_dm) {
+        const QSqlDatabase db = m_dm->database();
+        editor->setDraftKey(db.hostName() + u'/' + db.databaseName(), moduleName);
+        editor->offerDraft();
+    }
     return editor;
 }
 

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMdiArea;
+class QUndoStack;
 class QMdiSubWindow;
 class QToolBar;
 class QVBoxLayout;
@@ -24,7 +25,7 @@ class ModuleEditor : public QWidget
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit ModuleEditor(QWidget *parent = nullptr);
     // Loads the catalogue row and its document. On failure the editor has already told the user
     // why; the opener then closes it before it was ever shown.
     virtual bool loadModule(const QString &moduleName) = 0;
@@ -32,7 +33,33 @@ public:
     // still applies).
     void closeEditor();
 
+    // Every edit of the document, once done, is one step of this stack; saving marks it clean.
+    QUndoStack *undoStack() const { return m_undo; }
+    // Where the unsaved state is kept between runs: the catalogue (server and database) and the
+    // module. Without a catalogue nothing is kept.
+    void setDraftKey(const QString &catalogue, const QString &module);
+    QString draftModule() const { return m_draftModule; }
+    // When the module has a draft left from an earlier run, offers it; on Yes the draft becomes
+    // the window's unsaved state over the stored module. Called once the window shows.
+    void offerDraft();
+
+    // The document as text, as a step keeps it, and putting such a text back (undo, redo, a
+    // recovered draft). Editors without undo keep the defaults and record nothing.
+    virtual QString documentText() const { return {}; }
+    virtual void restoreDocument(const QString &text) { Q_UNUSED(text) }
+    // After an edit (in this window or in a rule editor opened from it): records the change since
+    // the last step as one step named `what`; nothing when the document did not change.
+    void recordChange(const QString &what);
+
 protected:
+    // After loading: the document as it stands is where the history starts, and it is clean.
+    void startHistory();
+    // After a save: the stack is clean, the draft is gone, and the saved text is the new base.
+    void markSaved();
+    // 撤销, 重做 and 历史 on the tool bar, with Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z.
+    void addUndoTools(QToolBar *tools);
+    void changeEvent(QEvent *event) override;
+
     // The editor's frame: a vertical layout without margins with the tool bar "ToolBar1" on top.
     QToolBar *addToolBar(QVBoxLayout *layout);
     // A tool button named for tests and scripts that runs `slot`.
@@ -54,9 +81,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class DocumentStep;
     QAction *toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon);
+    void putBack(const QString &text);
+    void writeDraft();
+    void showCaption();
+    void showHistory();
 
     bool m_closing = false;
+    QUndoStack *m_undo = nullptr;
+    QString m_lastText;  // the document as the last step left it
+    QString m_savedText; // the document as stored
+    QString m_catalogue;
+    QString m_draftModule;
+    QString m_caption; // the caption without the unsaved mark
+    bool m_captioning = false;
 };
 
 using EditorFactory = std::function<ModuleEditor *(TDMFrm *dm)>;

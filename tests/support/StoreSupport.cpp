@@ -1,6 +1,7 @@
 #include "StoreSupport.h"
 
 #include "store/DM.h"
+#include "store/Drafts.h"
 #include "store/connection.h"
 #include "store/paths.h"
 #include "store/schema.h"
@@ -19,11 +20,13 @@ using namespace quorel;
 ProgramDir::ProgramDir()
 {
     setProgramDir(m_dir.path());
+    DraftStore::setDefaultFolder(m_dir.path() + QStringLiteral("/drafts"));
 }
 
 ProgramDir::~ProgramDir()
 {
     setProgramDir(QString());
+    DraftStore::setDefaultFolder(QString());
 }
 
 QString ProgramDir::file(const QString &name) const

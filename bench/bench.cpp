@@ -6,6 +6,7 @@
 #include "store/DM.h"
 #include "store/Pinyin.h"
 #include "store/SqlComponent.h"
+#include "store/Statements.h"
 #include "store/SystemModules.h"
 #include "store/catalogueOps.h"
 #include "store/codes.h"
@@ -428,7 +429,7 @@ void viewerFigure()
     SqlComponent fetchDS(&dm, QStringLiteral("fetchDS"));
     qsizetype sink = 0;
     auto fetch = [&] {
-        fetchDS.setCommandText(QString::fromUtf8(kModulesByTitle));
+        fetchDS.setCommandText(QString::fromUtf8(sql::permissionModulesByTitle));
         fetchDS.setParam(QStringLiteral("a"), QStringLiteral("%申请%"));
         fetchDS.open();
         for (fetchDS.setCurrentRow(0); !fetchDS.eof(); fetchDS.next()) {
@@ -441,7 +442,7 @@ void viewerFigure()
     report("viewer, title search over 10,000 modules x 20 entries, person in 多个记录 vs fetching and reading them",
            bestOf(5, search, fetch), 3.0);
     auto domParse = [&] {
-        fetchDS.setCommandText(QString::fromUtf8(kModulesByTitle));
+        fetchDS.setCommandText(QString::fromUtf8(sql::permissionModulesByTitle));
         fetchDS.setParam(QStringLiteral("a"), QStringLiteral("%申请%"));
         fetchDS.open();
         for (fetchDS.setCurrentRow(0); !fetchDS.eof(); fetchDS.next()) {

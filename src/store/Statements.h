@@ -50,4 +50,36 @@ inline constexpr char moduleSearchHead[] =
     "select m.name as 模块名称,  m.Title as 中文名称,m.AuthType as 验证方式,  m.ModuleType as 模块类型,g.title as "
     "所属栏目,g.id as 栏目ID  from system_Modules m left join system_ModuleGroup g on m.smallclassid=g.id  where ";
 
+// The permission viewer's: the title search, one module's entries, and a group's modules.
+inline constexpr char permissionModulesByTitle[] = "select * from System_modules where Title like :a";
+inline constexpr char permissionModuleByName[] = "select * from System_modules where name=:a";
+inline constexpr char permissionGroupModules[] =
+    "select m.name as 模块名称, m.Title as 中文名称,m.AuthType as 验证方式, m.ModuleType as 模块类型,g.title as "
+    "所属栏目,g.id as 栏目ID"
+    "  from system_Modules m inner join system_ModuleGroup g on m.smallclassid=g.id "
+    " where m.smallclassid=:a";
+
+// Whether a user table exists, around the name with its quotes doubled. SQLite's form is the
+// dialect's.
+inline constexpr char tableExistsHead[] = "select name from sysobjects where id = OBJECT_ID('";
+inline constexpr char tableExistsTail[] = "') and OBJECTPROPERTY(id, 'IsUserTable') = 1";
+
+// The build of a module's tables: the rows a table holds (the name follows, quoted), and the
+// session around a build script on SQL Server.
+inline constexpr char countRowsPrefix[] = "select count(*) from ";
+inline constexpr char xactAbortOn[] = "SET XACT_ABORT ON";
+inline constexpr char xactState[] = "select XACT_STATE()";
+inline constexpr char xactAbortOff[] = "SET XACT_ABORT OFF";
+
+// The demo catalogue's rows, written into the SQLite file the schema code creates.
+inline constexpr char seedGroup[] = "insert into system_ModuleGroup values (?, ?, ?, '60000', ?)";
+inline constexpr char seedDept[] = "insert into HR_Dept values (?)";
+inline constexpr char seedPost[] = "insert into HR_Jobs values (?, ?)";
+inline constexpr char seedEmployee[] = "insert into HR_Employees values (?, ?, ?)";
+inline constexpr char seedBigClass[] = "insert into system_BigClass values (?, ?)";
+inline constexpr char seedSmallClass[] = "insert into system_SmallClass values (?, ?, ?)";
+inline constexpr char seedModule[] =
+    "insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,SmallClassId) values (?, ?, ?, ?, ?, ?)";
+inline constexpr char seedAbsoluteness[] = "insert into absolutenessModule values (?)";
+
 } // namespace quorel::sql

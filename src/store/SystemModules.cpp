@@ -2,6 +2,7 @@
 
 #include "store/ConfigDocument.h"
 #include "store/SqlComponent.h"
+#include "store/Statements.h"
 
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
@@ -408,7 +409,7 @@ PermissionSearch searchPermissions(SqlComponent *ds, const PermissionQuery &q,
                                    const std::function<void(int, int)> &progress)
 {
     PermissionSearch out;
-    ds->setCommandText(QString::fromUtf8(kModulesByTitle));
+    ds->setCommandText(QString::fromUtf8(sql::permissionModulesByTitle));
     ds->setParam(QStringLiteral("a"), QString(QLatin1Char('%') + q.titleText.trimmed() + QLatin1Char('%')));
     if (!ds->open()) {
         out.error = ds->lastError();
@@ -463,7 +464,7 @@ PermissionSearch searchPermissions(SqlComponent *ds, const PermissionQuery &q,
 EntryList loadEntryList(SqlComponent *ds, const QString &moduleName)
 {
     EntryList out;
-    ds->setCommandText(QString::fromUtf8(kModuleByName));
+    ds->setCommandText(QString::fromUtf8(sql::permissionModuleByName));
     ds->setParam(QStringLiteral("a"), moduleName.trimmed());
     if (!ds->open())
         return out;

@@ -110,14 +110,6 @@ struct PermissionSearch
     QVector<SubjectRow> rows;
 };
 
-inline constexpr char kModulesByTitle[] = "select * from System_modules where Title like :a";
-inline constexpr char kModuleByName[] = "select * from System_modules where name=:a";
-inline constexpr char kModulesOfGroup[] =
-    "select m.name as 模块名称, m.Title as 中文名称,m.AuthType as 验证方式, m.ModuleType as 模块类型,g.title as "
-    "所属栏目,g.id as 栏目ID"
-    "  from system_Modules m inner join system_ModuleGroup g on m.smallclassid=g.id "
-    " where m.smallclassid=:a";
-
 // The title search: "%" + trimmed text + "%" as a bound parameter, so "%" and "_" in the text
 // act as patterns. `ds` keeps the rows of the search. `progress` is called after each module.
 PermissionSearch searchPermissions(SqlComponent *ds, const PermissionQuery &query,

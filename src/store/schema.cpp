@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "store/Statements.h"
 #include "store/codes.h"
 
 #include <QFileInfo>
@@ -117,7 +118,7 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
         {5, 1, "会议管理", nullptr}, {6, 2, "人员统计", ""},      {7, 3, "费用报销", ""}, {8, 0, "旧版归档", "隐藏"},
         {9, 8, "历史报表", "隐藏"},  {10, 4, "收文登记", "隐藏"},
     };
-    const QString insertGroup = QStringLiteral("insert into system_ModuleGroup values (?, ?, ?, '60000', ?)");
+    const QString insertGroup = QString::fromLatin1(sql::seedGroup);
     for (const Group &g : groups)
         if (!insertRow(db, insertGroup,
                        {g.id, g.parent, QString::fromUtf8(g.title),
@@ -139,11 +140,11 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
         {"部门经理", "行政部"},       {"前台文员", "行政部"},
     };
     for (const char *d : depts)
-        if (!insertRow(db, QStringLiteral("insert into HR_Dept values (?)"), {QString::fromUtf8(d)}, error))
+        if (!insertRow(db, QString::fromLatin1(sql::seedDept), {QString::fromUtf8(d)}, error))
             return fail();
     for (const Post &p : posts)
-        if (!insertRow(db, QStringLiteral("insert into HR_Jobs values (?, ?)"),
-                       {QString::fromUtf8(p.name), QString::fromUtf8(p.dept)}, error))
+        if (!insertRow(db, QString::fromLatin1(sql::seedPost), {QString::fromUtf8(p.name), QString::fromUtf8(p.dept)},
+                       error))
             return fail();
 
     static const char *const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
@@ -153,15 +154,13 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
     for (int i = 0; i < 42; ++i) {
         const QString number = QStringLiteral("E%1").arg(i + 1, 4, 10, QLatin1Char('0'));
         const QString name = QString::fromUtf8(surnames[i % 10]) + QString::fromUtf8(given[(i * 7 + i / 10) % 20]);
-        if (!insertRow(db, QStringLiteral("insert into HR_Employees values (?, ?, ?)"),
+        if (!insertRow(db, QString::fromLatin1(sql::seedEmployee),
                        {number, name, QString::fromUtf8(posts[i % postCount].name)}, error))
             return fail();
     }
 
-    if (!insertRow(db, QStringLiteral("insert into system_BigClass values (?, ?)"), {1, QStringLiteral("综合")},
-                   error) ||
-        !insertRow(db, QStringLiteral("insert into system_SmallClass values (?, ?, ?)"),
-                   {1, 1, QStringLiteral("日常办公")}, error))
+    if (!insertRow(db, QString::fromLatin1(sql::seedBigClass), {1, QStringLiteral("综合")}, error) ||
+        !insertRow(db, QString::fromLatin1(sql::seedSmallClass), {1, 1, QStringLiteral("日常办公")}, error))
         return fail();
 
     struct Module
@@ -180,15 +179,13 @@ bool fillDemoCatalogue(QSqlDatabase db, QString *error)
         {"LSGD", "历史归档", 1, ReportModule, "<ReportModule></ReportModule>", 9},
     };
     for (const Module &m : modules) {
-        if (!insertRow(db,
-                       QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,"
-                                      "SmallClassId) values (?, ?, ?, ?, ?, ?)"),
+        if (!insertRow(db, QString::fromLatin1(sql::seedModule),
                        {QString::fromUtf8(m.name), QString::fromUtf8(m.title), m.auth, m.type, QString::fromUtf8(m.doc),
                         QString::number(m.group)},
                        error))
             return fail();
-        if (m.auth == 0 && !insertRow(db, QStringLiteral("insert into absolutenessModule values (?)"),
-                                      {QString::fromUtf8(m.name)}, error))
+        if (m.auth == 0 &&
+            !insertRow(db, QString::fromLatin1(sql::seedAbsoluteness), {QString::fromUtf8(m.name)}, error))
             return fail();
     }
     if (!db.commit()) {

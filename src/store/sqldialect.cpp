@@ -21,8 +21,7 @@ QString tableExistsStatement(const QString &name, Dialect dialect)
 {
     if (dialect == Dialect::Sqlite)
         return QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = lower(:name)");
-    return QStringLiteral("select name from sysobjects where id = OBJECT_ID('") + quoteLiteral(name.trimmed()) +
-           QStringLiteral("') and OBJECTPROPERTY(id, 'IsUserTable') = 1");
+    return QLatin1String(sql::tableExistsHead) + quoteLiteral(name.trimmed()) + QLatin1String(sql::tableExistsTail);
 }
 
 QString dropTableStatement(const QString &name, Dialect dialect)

@@ -4,21 +4,18 @@
 #include "rules/SubjectPickers.h"
 #include "store/DM.h"
 #include "store/SqlComponent.h"
+#include "store/Statements.h"
 #include "store/SystemModules.h"
 #include "store/catalogueOps.h"
-#include "viewer/Workbook.h"
+#include "viewer/model/PermissionGridModel.h"
 #include "widgets/DataSetModel.h"
-#include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 #include "widgets/centre.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,13 +35,6 @@ namespace quorel {
 using namespace viewer;
 
 namespace {
-
-const QColor kEvenRow(255, 250, 250);
-const QColor kOddRow(238, 233, 233);
-const QColor kUnchecked(245, 222, 179);
-const QColor kChecked(245, 245, 220);
-const QColor kGranted(193, 255, 193);
-const QColor kDenied(238, 99, 99);
 
 const QString kCaption = QStringLiteral("提示");
 
@@ -87,59 +77,6 @@ QString cellText(const QTableView *view, int row, int column)
 }
 
 } // namespace
-
-PermissionGridModel::PermissionGridModel(QStringList headers, int firstRight, int authColumn, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_headers(std::move(headers))
-    , m_firstRight(firstRight)
-    , m_authColumn(authColumn)
-{}
-
-void PermissionGridModel::setRows(QVector<QStringList> rows, int blankRows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_blank = blankRows;
-    endResetModel();
-}
-
-int PermissionGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size()) + m_blank;
-}
-
-int PermissionGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_headers.size());
-}
-
-QVariant PermissionGridModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const QString &text = m_rows.at(index.row()).at(index.column());
-    if (role == Qt::DisplayRole)
-        return text;
-    if (role != Qt::BackgroundRole)
-        return {};
-    const int c = index.column();
-    if (c == m_authColumn)
-        return QBrush(text == QStringLiteral("验证") ? kChecked : kUnchecked);
-    // The marks stand for exactly "true" and "false"; "无权" for a range denied.
-    if (c >= m_firstRight && c < m_firstRight + 3 && text == QStringLiteral("√"))
-        return QBrush(kGranted);
-    if (c >= m_firstRight && c < m_firstRight + 5 && (text == QStringLiteral("×") || text == QStringLiteral("无权")))
-        return QBrush(kDenied);
-    // Grid row n counts from 1 below the header.
-    return QBrush((index.row() + 1) % 2 == 0 ? kEvenRow : kOddRow);
-}
-
-QVariant PermissionGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
 
 TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     : QDialog(parent)
@@ -236,10 +173,7 @@ TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("tabsTabWidget"));
     rightLayout->addWidget(m_tabs, 1);
 
-    m_gridModel = new PermissionGridModel(
-        {"模块ID", "模块名称", "验证模式", "模块类型", "权限对象", "增加", "查看", "修改", "查看范围", "修改范围"}, 5,
-        2, this);
-    m_gridModel->setRows({}, 1);
+    m_gridModel = new PermissionGridModel(PermissionGridModel::Grid::Subjects, this);
     m_grid = makeGrid(m_tabs, "grid", m_gridModel, {150, 194, 64, 79, 154, 43, 45, 41, 64, 64});
     hideRowNumbers(m_grid);
     auto *n5 = new QAction(QStringLiteral("保存为Excel"), m_grid);
@@ -268,9 +202,7 @@ TfmViewRole::TfmViewRole(TDMFrm *dm, ModuleEditors *editors, QWidget *parent)
     listLayout->addWidget(m_moduleList);
     auto *entriesBox = new QGroupBox(QStringLiteral("权限详情列表"), modulesTab);
     auto *entriesLayout = new QVBoxLayout(entriesBox);
-    m_entryModel = new PermissionGridModel(
-        {"模块ID", "模块中文名", "权限对象", "权限类型", "增加", "查看", "修改", "查看范围", "修改范围"}, 4, -1, this);
-    m_entryModel->setRows({}, 2);
+    m_entryModel = new PermissionGridModel(PermissionGridModel::Grid::Entries, this);
     m_entryList = makeGrid(entriesBox, "GridRolesDis", m_entryModel, {158, 194, 115, 79, 41, 38, 35, 64, 64});
     hideRowNumbers(m_entryList);
     auto *menuItem1 = new QAction(QStringLiteral("保存为Excel"), m_entryList);
@@ -428,11 +360,7 @@ void TfmViewRole::btnViewClick()
         showMessage(this, kCaption, QStringLiteral("没有您要的记录"), MsgIcon::Warning);
         return;
     }
-    QVector<QStringList> rows;
-    rows.reserve(result.rows.size());
-    for (const SubjectRow &row : result.rows)
-        rows.append(row.cells());
-    m_gridModel->setRows(std::move(rows), 1);
+    m_gridModel->showSearch(result);
     m_panels[1]->setText(QStringLiteral("检索模块数是:%1").arg(result.modules));
     QString shown = QStringLiteral("显示有效数量:%1").arg(result.rows.size());
     // A document that does not parse is listed with no rights; say how many there were.
@@ -465,7 +393,7 @@ void TfmViewRole::gridDblClick()
 
 void TfmViewRole::clearEntryList()
 {
-    m_entryModel->setRows({}, 2);
+    m_entryModel->clear();
 }
 
 void TfmViewRole::TreeView1Click()
@@ -476,7 +404,7 @@ void TfmViewRole::TreeView1Click()
     bool ok = item != nullptr;
     if (ok) {
         m_groupDS->close();
-        m_groupDS->setCommandText(QString::fromUtf8(kModulesOfGroup));
+        m_groupDS->setCommandText(QString::fromUtf8(sql::permissionGroupModules));
         m_groupDS->setParam(QStringLiteral("a"), item->data(0, Qt::UserRole).toString());
         ok = m_groupDS->open();
     }
@@ -512,13 +440,7 @@ void TfmViewRole::DBAdvGrid1Click()
         showMessage(this, caption, QStringLiteral("没有查询模块记录"), MsgIcon::Warning);
         return;
     }
-    if (list.entries.isEmpty())
-        return;
-    QVector<QStringList> rows;
-    rows.reserve(list.entries.size());
-    for (const PermissionEntry &e : list.entries)
-        rows.append(entryCells(name, title, e));
-    m_entryModel->setRows(std::move(rows), 0);
+    m_entryModel->showEntries(name, title, list.entries);
 }
 
 void TfmViewRole::DBAdvGrid1DblClick()
@@ -530,41 +452,6 @@ void TfmViewRole::DBAdvGrid1DblClick()
     if (name.isEmpty())
         return;
     openEditor(name, m_groupDS->rows().at(row).value(3).toString().trimmed().toInt());
-}
-
-void TfmViewRole::exportGrid(QTableView *view, SqlComponent *ds, const QString &proposedName)
-{
-    if (!ds->isOpen()) {
-        showMessage(this, kCaption, QStringLiteral("没有执行记录查询,不能导出数据"), MsgIcon::Warning);
-        return;
-    }
-    if (ds->isEmpty()) {
-        showMessage(this, kCaption, QStringLiteral("好像没有记录,不能导出数据"), MsgIcon::Warning);
-        return;
-    }
-    QString path = getSaveFileName(this, QStringLiteral("保存为Excel"), proposedName.trimmed(),
-                                   QStringLiteral("Excel文件(*.xlsx)"));
-    if (path.trimmed().isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
-    QList<int> widths;
-    for (int c = 0; c < view->model()->columnCount(); ++c)
-        widths.append(view->columnWidth(c));
-    QString error;
-    if (!writeWorkbook(path, view->model(), widths, &error))
-        showMessage(this, kCaption, QStringLiteral("不能保存文件%1：%2").arg(path, error), MsgIcon::Warning);
-}
-
-void TfmViewRole::N5Click()
-{
-    exportGrid(m_grid, m_searchDS, QString());
-}
-
-void TfmViewRole::MenuItem1Click()
-{
-    exportGrid(m_entryList, m_groupDS,
-               cellText(m_entryList, 0, 1) + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 } // namespace quorel

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QStringList>
-#include <QVector>
 
 class QCheckBox;
 class QComboBox;
@@ -19,33 +16,10 @@ namespace quorel {
 
 class DataSetModel;
 class ModuleEditors;
+class PermissionGridModel;
 class SqlComponent;
 class SubjectPickers;
 class TDMFrm;
-
-// A string grid's rows as a model: texts as shown, backgrounds by row parity and by the marks
-// the cells show. `blankRows` empty rows follow the filled ones, as the grid keeps them.
-class PermissionGridModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    // `firstRight` is the column of "增加"; `authColumn` the column of "验证模式", or -1.
-    PermissionGridModel(QStringList headers, int firstRight, int authColumn, QObject *parent = nullptr);
-    void setRows(QVector<QStringList> rows, int blankRows);
-    int filledRows() const { return int(m_rows.size()); }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    QStringList m_headers;
-    int m_firstRight;
-    int m_authColumn;
-    QVector<QStringList> m_rows;
-    int m_blank = 0;
-};
 
 // "查看权限": what a subject may do in the modules whose title matches, and the permission
 // entries of the modules of a group. Changes nothing.

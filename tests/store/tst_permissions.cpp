@@ -1,11 +1,14 @@
-// The permission viewer's computation: evaluation of a subject, the code tables and the title
-// search over a catalogue.
+// The permission viewer's computation: evaluation of a subject, the code tables, the title
+// search over a catalogue and the grids it fills, all without a window.
 #include "StoreSupport.h"
 #include "store/ConfigDocument.h"
 #include "store/DM.h"
 #include "store/SqlComponent.h"
 #include "store/SystemModules.h"
+#include "viewer/model/PermissionGridModel.h"
 
+#include <QAbstractItemModelTester>
+#include <QBrush>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
@@ -41,6 +44,30 @@ QString joined(const Roles &r)
 
 const QString kNull = QStringLiteral("null|null|null|null|null");
 
+// A grid row as shown: its texts joined by "|", its backgrounds by name joined by " " ("-" for
+// none).
+QString rowTexts(const QAbstractItemModel &model, int row)
+{
+    QStringList out;
+    for (int c = 0; c < model.columnCount(); ++c)
+        out << model.index(row, c).data().toString();
+    return out.join(QLatin1Char('|'));
+}
+
+QString rowShades(const QAbstractItemModel &model, int row)
+{
+    const QHash<QRgb, QString> names{
+        {QColor(255, 250, 250).rgb(), "even"},    {QColor(238, 233, 233).rgb(), "odd"},
+        {QColor(245, 245, 220).rgb(), "checked"}, {QColor(245, 222, 179).rgb(), "unchecked"},
+        {QColor(193, 255, 193).rgb(), "granted"}, {QColor(238, 99, 99).rgb(), "denied"}};
+    QStringList out;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QVariant v = model.index(row, c).data(Qt::BackgroundRole);
+        out << (v.isValid() ? names.value(v.value<QBrush>().color().rgb(), QStringLiteral("?")) : QStringLiteral("-"));
+    }
+    return out.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestPermissions : public QObject
@@ -56,6 +83,9 @@ private slots:
     void search_data();
     void search();
     void entryList();
+    void subjectGrid_data();
+    void subjectGrid();
+    void entryGrid();
     void tool_data();
     void tool();
 
@@ -361,6 +391,96 @@ void TestPermissions::entryList()
     QCOMPARE(loadEntryList(&ds, "M5").status, EntryList::BadDocument);
     QCOMPARE(loadEntryList(&ds, "M4").status, EntryList::BadDocument);
     QCOMPARE(loadEntryList(&ds, "nope").status, EntryList::NotFound);
+}
+
+void TestPermissions::subjectGrid_data()
+{
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<QString>("shades");
+
+    QTest::newRow("granted marks, first row odd") << false << 0 << "M1|请假申请|验证|工作流|E01|√|√|√|本人|本人"
+                                                  << "odd odd checked odd odd granted granted granted odd odd";
+    QTest::newRow("denied marks and ranges, second row even")
+        << false << 1 << "M2|出差_申请|验证|工作流|E01|×|×|×|无权|无权"
+        << "even even checked even even denied denied denied denied denied";
+    QTest::newRow("无 and empty ranges take the row's colour") << false << 2 << "M3|销售报表|验证|报表|E01|无|无|无||"
+                                                               << "odd odd checked odd odd odd odd odd odd odd";
+    QTest::newRow("unauthenticated module: its mark, no rights")
+        << false << 3 << "M4|公告100%|不验证|自定义模块|E01|||||"
+        << "even even unchecked even even even even even even even";
+    QTest::newRow("unreadable document lists no rights") << false << 4 << "M5|坏的申请|验证|工作流|E01|无|无|无||"
+                                                         << "odd odd checked odd odd odd odd odd odd odd";
+    QTest::newRow("the blank row below holds nothing") << false << 5 << "|||||||||"
+                                                       << "- - - - - - - - - -";
+    QTest::newRow("multiple: the post's rights on the module's second row")
+        << true << 1 << "M1|请假申请|验证|工作流|经理|×|√|√|全公司|全部门"
+        << "even even checked even even denied granted granted even even";
+}
+
+void TestPermissions::subjectGrid()
+{
+    QFETCH(bool, multiple);
+    QFETCH(int, row);
+    QFETCH(QString, texts);
+    QFETCH(QString, shades);
+
+    test::ProgramDir dir;
+    const QString file = makeCatalogue(dir);
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, file));
+    SqlComponent ds(&dm, QStringLiteral("ds"));
+    PermissionGridModel grid(PermissionGridModel::Grid::Subjects);
+    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.columnCount(), 10);
+    QCOMPARE(grid.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("模块ID"));
+    QCOMPARE(grid.headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("修改范围"));
+
+    const PermissionSearch r =
+        searchPermissions(&ds, PermissionQuery{"3", "E01", "销售部", "经理", QString(), multiple, false});
+    QVERIFY(r.ok);
+    grid.showSearch(r);
+    QCOMPARE(grid.filledRows(), r.rows.size());
+    QCOMPARE(grid.rowCount(), r.rows.size() + 1);
+    QCOMPARE(rowTexts(grid, row), texts);
+    QCOMPARE(rowShades(grid, row), shades);
+
+    grid.clear();
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(rowShades(grid, 0), QStringLiteral("- - - - - - - - - -"));
+}
+
+void TestPermissions::entryGrid()
+{
+    test::ProgramDir dir;
+    const QString file = makeCatalogue(dir);
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, file));
+    SqlComponent ds(&dm, QStringLiteral("ds"));
+    PermissionGridModel list(PermissionGridModel::Grid::Entries);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Two blank rows while nothing is listed.
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(list.columnCount(), 9);
+    QCOMPARE(list.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("模块中文名"));
+
+    const EntryList m1 = loadEntryList(&ds, QStringLiteral("M1"));
+    list.showEntries(QStringLiteral("M1"), m1.title, m1.entries);
+    // No blank row under a filled list; no verification column, so rights start at "增加".
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(rowTexts(list, 0), QStringLiteral("M1|请假申请|销售部|按部门|√|√|×|全部门|无权"));
+    QCOMPARE(rowShades(list, 0), QStringLiteral("odd odd odd odd granted granted denied odd denied"));
+    QCOMPARE(rowTexts(list, 1), QStringLiteral("M1|请假申请|经理|按岗位|×|√|√|全公司|全部门"));
+    QCOMPARE(rowShades(list, 1), QStringLiteral("even even even even denied granted granted even even"));
+    QCOMPARE(list.rowCells(2).join('|'), QStringLiteral("M1|请假申请|E01|按个人|√|√|√|本人|本人"));
+
+    // A module without entries leaves the list as cleared.
+    list.showEntries(QStringLiteral("M4"), QStringLiteral("公告100%"), {});
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(rowTexts(list, 0), QStringLiteral("||||||||"));
+    QCOMPARE(rowShades(list, 1), QStringLiteral("- - - - - - - - -"));
 }
 
 void TestPermissions::tool_data()

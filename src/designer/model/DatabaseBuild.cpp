@@ -3,6 +3,7 @@
 #include "designer/model/TableScript.h"
 #include "designer/model/WorkFlowModule.h"
 #include "store/DM.h"
+#include "store/Statements.h"
 #include "store/schema.h"
 #include "store/sqldialect.h"
 
@@ -50,7 +51,7 @@ RecordsReport ReportRecords(TDMFrm *dm, const QStringList &tables)
         }
         // Counted by the server: only the number is reported.
         QSqlQuery q(dm->database());
-        if (!q.exec(QStringLiteral("select count(*) from ") + quoteIdentifier(name.trimmed(), dm->dialect())) ||
+        if (!q.exec(QLatin1String(sql::countRowsPrefix) + quoteIdentifier(name.trimmed(), dm->dialect())) ||
             !q.next()) {
             report.error = q.lastError().text();
             return report;
@@ -71,18 +72,17 @@ bool runSqlServer(TDMFrm *dm, const QString &script, QString *error)
     QSqlQuery session(dm->database());
     // Any error then ends the batch and dooms the transaction, so nothing the batch did before
     // it survives, even where the driver reports only the batch's first result.
-    session.exec(QStringLiteral("SET XACT_ABORT ON"));
+    session.exec(QLatin1String(sql::xactAbortOn));
     SqlComponent *cmd = dm->createTableCMD;
     cmd->setCommandText(script);
     bool ok = cmd->execute();
     if (!ok)
         *error = cmd->lastError();
-    if (ok &&
-        (!session.exec(QStringLiteral("select XACT_STATE()")) || !session.next() || session.value(0).toInt() != 1)) {
+    if (ok && (!session.exec(QLatin1String(sql::xactState)) || !session.next() || session.value(0).toInt() != 1)) {
         *error = QStringLiteral("脚本未能全部执行");
         ok = false;
     }
-    session.exec(QStringLiteral("SET XACT_ABORT OFF"));
+    session.exec(QLatin1String(sql::xactAbortOff));
     return ok;
 }
 

@@ -17,9 +17,10 @@ const char kPostByName[] = "select JobName from HR_Jobs where JobName=:name";
 } // namespace
 
 TRuleEditorFrm::TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize,
-                               const QStringList &headers, const QList<int> &widths)
+                               const QStringList &headers, const QList<int> &widths, const QString &rules)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_dm(dm)
+    , m_rules(rules)
 {
     setWindowTitle(caption);
     resize(clientSize);
@@ -66,9 +67,61 @@ bool TRuleEditorFrm::deleteCurrentEntry()
 {
     if (m_grid->currentEntry() <= 0)
         return false;
+    const QString subject = m_owner.editor ? subjectText(m_grid->currentElement()) : QString();
     m_grid->removeEntry(m_grid->currentEntry());
     Refresh();
+    recordStep(QStringLiteral("删除"), subject);
     return true;
+}
+
+QString TRuleEditorFrm::subjectText(const QDomElement &entry)
+{
+    const QString type = childText(entry, QStringLiteral("roleType"), QStringLiteral("1"));
+    const QString name = childText(entry, QStringLiteral("roleName"), QString());
+    const QString kind = type == QLatin1String("2")   ? QStringLiteral("部门")
+                         : type == QLatin1String("3") ? QStringLiteral("员工")
+                                                      : QStringLiteral("岗位");
+    // A subject gone from the organisation is named as stored.
+    const QString shown = subjectName(type, name);
+    return kind + u' ' + (shown == QLatin1String("#") ? name : shown);
+}
+
+void TRuleEditorFrm::recordStep(const QString &action, const QDomElement &entry)
+{
+    if (m_owner.editor)
+        recordStep(action, subjectText(entry));
+}
+
+void TRuleEditorFrm::recordStep(const QString &action, const QString &subject)
+{
+    if (m_owner.editor)
+        m_owner.record(QStringLiteral("%1：%2 %3").arg(m_rules, action, subject));
+}
+
+void TRuleEditorFrm::undoInOwner()
+{
+    if (m_owner.undo())
+        followOwner();
+}
+
+void TRuleEditorFrm::redoInOwner()
+{
+    if (m_owner.redo())
+        followOwner();
+}
+
+void TRuleEditorFrm::followOwner()
+{
+    const QDomElement section = m_owner.find();
+    if (section.isNull()) {
+        close();
+        return;
+    }
+    const int row = m_grid->currentEntry();
+    SetNode(section);
+    Refresh();
+    if (row >= 1 && row <= m_grid->entryCount())
+        m_grid->highlight(row);
 }
 
 void TRuleEditorFrm::placePickers(QGridLayout *layout, int row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/RuleOwner.h"
 #include "rules/SectionGrid.h"
 #include "rules/SubjectPickers.h"
 #include "widgets/KeyPreview.h"
@@ -26,25 +27,34 @@ class TRuleEditorFrm : public QDialog
 public:
     void SetNode(QDomElement section) { m_grid->setSection(section); }
     virtual void Refresh() = 0;
+    // The module window whose undo stack takes this editor's changes.
+    void setOwner(RuleOwner owner) { m_owner = std::move(owner); }
 
     SectionGrid *grid() const { return m_grid; }
     SubjectPickers *pickers() const { return m_pickers; }
 
     // Creates the editor for the occasion, hands it the element, fills it and shows it modally;
     // it is gone once closed.
-    template<class Editor> static void run(QWidget *parent, TDMFrm *dm, QDomElement element)
+    template<class Editor> static void run(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner)
     {
         auto *w = new Editor(dm, parent);
         w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setOwner(owner);
         w->SetNode(element);
         w->Refresh();
         centreWindow(w);
         w->exec();
     }
 
+public slots:
+    // A step back or forward on the owner's stack; the grid then shows the section as it is after.
+    void undoInOwner();
+    void redoInOwner();
+
 protected:
+    // `rules` names the section in the names of the steps: "<rules>：增加 部门 财务部".
     TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize, const QStringList &headers,
-                   const QList<int> &widths);
+                   const QList<int> &widths, const QString &rules);
 
     // What the grid shows as a subject's name: for a person the employee's name, "#" when no
     // employee has that number; for a post or a department its name, "#" when it is no longer in
@@ -54,8 +64,15 @@ protected:
     void notice(const QString &text, QWidget *focus);
     // A new entry of that name at the end of the section.
     QDomElement appendNewEntry(const QString &tag);
-    // Removes the current entry, without asking, and rebuilds; false when there is none.
+    // Removes the current entry, without asking, rebuilds and records the step; false when there
+    // is none.
     bool deleteCurrentEntry();
+    // After a completed change of `entry`: one step on the owner's stack, named by `action`
+    // ("增加", "修改", "删除") and the entry's subject.
+    void recordStep(const QString &action, const QDomElement &entry);
+    void recordStep(const QString &action, const QString &subject);
+    // The subject as a step names it: "部门 财务部", "岗位 会计", "员工 张三".
+    QString subjectText(const QDomElement &entry);
     // The three labelled pickers on consecutive rows of `layout`, from `row` on.
     void placePickers(QGridLayout *layout, int row);
 
@@ -85,17 +102,26 @@ protected:
     };
     template<class Editor> void installKeys(Editor *self, std::initializer_list<Key<Editor>> keys, KeyMap map = {})
     {
+        for (KeyBinding &b : undoKeys([this] { undoInOwner(); }, [this] { redoInOwner(); }))
+            map.push_back(std::move(b));
         for (const auto &k : keys)
             map.push_back({k.key, k.modifiers, KeyBinding::Release, nullptr, [self, h = k.handler] { (self->*h)(); }});
         new KeyPreview(this, std::move(map));
     }
 
     TDMFrm *m_dm;
+    RuleOwner m_owner;
+    QString m_rules;
     SectionGrid *m_grid;
     SubjectPickers *m_pickers;
     SqlComponent *m_empName;
     SqlComponent *m_deptName;
     SqlComponent *m_postName;
+
+private:
+    // After an undo or redo: the section found again, the grid rebuilt on it with the same row
+    // highlighted where it still exists; closes when the section is gone.
+    void followOwner();
 };
 
 // Boolean texts of the entries.

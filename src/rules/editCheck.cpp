@@ -23,7 +23,7 @@ TeditCheckFrm::TeditCheckFrm(TDMFrm *dm, QWidget *parent)
     : TRuleEditorFrm(dm, parent, QStringLiteral("设置审批信息"), {675, 529},
                      {QStringLiteral("权限类型"), QStringLiteral("审批类型"), QStringLiteral("名称"),
                       QStringLiteral("限时(分)"), QStringLiteral("启用短信")},
-                     {93, 120, 267, 79, 64})
+                     {93, 120, 267, 79, 64}, QStringLiteral("审批"))
 {
     setObjectName(QStringLiteral("editCheckFrm"));
     auto *layout = new QVBoxLayout(this);
@@ -68,9 +68,9 @@ TeditCheckFrm::TeditCheckFrm(TDMFrm *dm, QWidget *parent)
     m_checkType->setCurrentIndex(0);
 }
 
-void TeditCheckFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element)
+void TeditCheckFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner)
 {
-    run<TeditCheckFrm>(parent, dm, element);
+    run<TeditCheckFrm>(parent, dm, element, owner);
 }
 
 void TeditCheckFrm::Refresh()
@@ -103,6 +103,7 @@ void TeditCheckFrm::btnAddClick()
     WriteChildText(step, QStringLiteral("cMobileEnable"),
                    m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     Refresh();
+    recordStep(QStringLiteral("增加"), step);
 }
 
 void TeditCheckFrm::btnModiyClick()
@@ -125,6 +126,7 @@ void TeditCheckFrm::btnModiyClick()
     WriteChildText(step, QStringLiteral("cMobileEnable"),
                    m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     Refresh();
+    recordStep(QStringLiteral("修改"), step);
 }
 
 void TeditCheckFrm::btnDelClick()

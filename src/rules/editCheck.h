@@ -14,7 +14,7 @@ class TeditCheckFrm : public TRuleEditorFrm
     Q_OBJECT
 public:
     TeditCheckFrm(TDMFrm *dm, QWidget *parent = nullptr);
-    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
     void Refresh() override;
 

@@ -6,10 +6,11 @@ TeditModelChildFieldsFrm::TeditModelChildFieldsFrm(QWidget *parent)
     : TeditModelFieldsFrm(QStringLiteral("单身弹窗字段映射"), 562, "TeditModelChildFieldsFrm", parent)
 {}
 
-void TeditModelChildFieldsFrm::edit(QWidget *, TDMFrm *, QDomElement element)
+void TeditModelChildFieldsFrm::edit(QWidget *, TDMFrm *, QDomElement element, const RuleOwner &owner)
 {
     auto *w = new TeditModelChildFieldsFrm;
     w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setOwner(owner);
     w->SetNode(element);
     w->Refresh();
     w->exec();

@@ -13,7 +13,7 @@ public:
 
     // Creates a window for the occasion, as the main-table editor does; an instance made at
     // start-up is never shown.
-    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 };
 
 } // namespace quorel

@@ -45,6 +45,12 @@ constexpr std::array<MappingChild, 7> kChildren{{
 // Entries are read, completed and loaded into the edits local field first.
 constexpr std::array<int, 7> kReadOrder{1, 0, 2, 3, 4, 5, 6};
 
+// A child's text without completing the entry.
+QString mappingText(const QDomElement &entry, const QString &name)
+{
+    return entry.firstChildElement(name).text();
+}
+
 QString readChild(QDomElement entry, int i)
 {
     return getPropertyDef(entry, QString::fromUtf8(kChildren[i].name), QString::fromUtf8(kChildren[i].def));
@@ -150,9 +156,11 @@ TeditModelFieldsFrm::TeditModelFieldsFrm(const QString &caption, int clientHeigh
         return KeyBinding{key, Qt::ControlModifier, KeyBinding::Release, nullptr,
                           [this, handler] { (this->*handler)(); }};
     };
-    KeyMap keys{ctrl(Qt::Key_A, &TeditModelFieldsFrm::bsSkinSpeedButton5Click),
-                ctrl(Qt::Key_M, &TeditModelFieldsFrm::bsSkinSpeedButton6Click),
-                ctrl(Qt::Key_D, &TeditModelFieldsFrm::bsSkinSpeedButton7Click)};
+    KeyMap keys = undoKeys([this] { undoInOwner(); }, [this] { redoInOwner(); });
+    for (KeyBinding &b : KeyMap{ctrl(Qt::Key_A, &TeditModelFieldsFrm::bsSkinSpeedButton5Click),
+                                ctrl(Qt::Key_M, &TeditModelFieldsFrm::bsSkinSpeedButton6Click),
+                                ctrl(Qt::Key_D, &TeditModelFieldsFrm::bsSkinSpeedButton7Click)})
+        keys.push_back(std::move(b));
     for (KeyBinding &b : escapeClosesMap(this))
         keys.push_back(std::move(b));
     new KeyPreview(this, std::move(keys));
@@ -160,11 +168,12 @@ TeditModelFieldsFrm::TeditModelFieldsFrm(const QString &caption, int clientHeigh
     centreWindow(this);
 }
 
-void TeditModelFieldsFrm::edit(QWidget *, TDMFrm *, QDomElement element)
+void TeditModelFieldsFrm::edit(QWidget *, TDMFrm *, QDomElement element, const RuleOwner &owner)
 {
-    // Without an owner, as the designer opens it; exec() frees it on closing.
+    // Without a parent window, as the designer opens it; exec() frees it on closing.
     auto *w = new TeditModelFieldsFrm;
     w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setOwner(owner);
     w->SetNode(element);
     w->Refresh();
     w->exec();
@@ -234,22 +243,27 @@ void TeditModelFieldsFrm::bsSkinSpeedButton5Click()
     for (QLineEdit *e : {m_edtLocal, m_edtSource, m_edtTitle, m_edtURL, m_edtModule})
         e->clear();
     Refresh();
+    recordStep(QStringLiteral("增加"), entry);
 }
 
 void TeditModelFieldsFrm::bsSkinSpeedButton6Click()
 {
     if (!editsAccepted() || currentEntry() <= 0)
         return;
-    writeEntry(m_grid->currentElement());
+    const QDomElement entry = m_grid->currentElement();
+    writeEntry(entry);
     Refresh();
+    recordStep(QStringLiteral("修改"), entry);
 }
 
 void TeditModelFieldsFrm::bsSkinSpeedButton7Click()
 {
     if (currentEntry() <= 0)
         return;
+    const QDomElement entry = m_grid->currentElement();
     m_grid->removeEntry(currentEntry());
     Refresh();
+    recordStep(QStringLiteral("删除"), entry);
 }
 
 void TeditModelFieldsFrm::bsSkinSpeedButton8Click()
@@ -302,6 +316,37 @@ void TeditModelFieldsFrm::cbbCYChange()
 void TeditModelFieldsFrm::btnAddURLClick()
 {
     copyCommonLink();
+}
+
+void TeditModelFieldsFrm::recordStep(const QString &action, const QDomElement &entry)
+{
+    QString mapping = mappingText(entry, QStringLiteral("local"));
+    if (mapping.isEmpty())
+        mapping = mappingText(entry, QStringLiteral("source"));
+    m_owner.record(QStringLiteral("弹窗映射：%1 %2").arg(action, mapping));
+}
+
+void TeditModelFieldsFrm::undoInOwner()
+{
+    if (m_owner.undo())
+        followOwner();
+}
+
+void TeditModelFieldsFrm::redoInOwner()
+{
+    if (m_owner.redo())
+        followOwner();
+}
+
+void TeditModelFieldsFrm::followOwner()
+{
+    const QDomElement section = m_owner.find();
+    if (section.isNull()) {
+        close();
+        return;
+    }
+    SetNode(section);
+    Refresh();
 }
 
 void TeditModelFieldsFrm::copyCommonLink()

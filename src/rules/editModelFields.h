@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/RuleOwner.h"
+
 #include <QDialog>
 #include <QDomElement>
 
@@ -25,9 +27,11 @@ public:
 
     // Creates a window for the occasion, hands it the section, rebuilds it and shows it modally;
     // the window frees itself when closed.
-    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
     void SetNode(QDomElement section) { m_section = section; }
+    // The module window whose undo stack takes this window's changes.
+    void setOwner(RuleOwner owner) { m_owner = std::move(owner); }
     QDomElement node() const { return m_section; }
     // 0 none, n >= 1 the n-th child of the section and grid row n.
     int currentEntry() const;
@@ -45,6 +49,10 @@ public slots:
     void btnClearClick();
     void cbbCYChange();
     void btnAddURLClick();
+    // A step back or forward on the owner's stack; the grid then shows the mappings as they are
+    // after.
+    void undoInOwner();
+    void redoInOwner();
 
 protected:
     TeditModelFieldsFrm(const QString &caption, int clientHeight, const char *objectName, QWidget *parent);
@@ -54,10 +62,16 @@ private:
     bool editsAccepted();
     void writeEntry(QDomElement entry);
     void copyCommonLink();
+    // One step on the owner's stack: "弹窗映射：<action> <the mapping's local field>".
+    void recordStep(const QString &action, const QDomElement &entry);
+    // After an undo or redo: the section found again and the grid rebuilt on it; closes when the
+    // section is gone.
+    void followOwner();
     // In the order of a Mapping's children.
     std::array<QLineEdit *, 7> edits() const;
 
     QDomElement m_section;
+    RuleOwner m_owner;
     bool m_refreshing = false;
     // The row whose entry was loaded last, so a click on it does not load it again.
     int m_loadedRow = -1;

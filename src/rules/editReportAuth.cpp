@@ -10,7 +10,8 @@
 namespace quorel {
 
 TeditReportAuthFrm::TeditReportAuthFrm(TDMFrm *dm, QWidget *parent)
-    : TRuleEditorFrm(dm, parent, QStringLiteral("设置访问权限"), {463, 288}, {QStringLiteral("名称")}, {389})
+    : TRuleEditorFrm(dm, parent, QStringLiteral("设置访问权限"), {463, 288}, {QStringLiteral("名称")}, {389},
+                     QStringLiteral("访问权限"))
 {
     setObjectName(QStringLiteral("editReportAuthFrm"));
     auto *layout = new QVBoxLayout(this);
@@ -36,9 +37,9 @@ TeditReportAuthFrm::TeditReportAuthFrm(TDMFrm *dm, QWidget *parent)
     m_pickers->fillDepartments();
 }
 
-void TeditReportAuthFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element)
+void TeditReportAuthFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner)
 {
-    run<TeditReportAuthFrm>(parent, dm, element);
+    run<TeditReportAuthFrm>(parent, dm, element, owner);
 }
 
 void TeditReportAuthFrm::Refresh()
@@ -61,6 +62,7 @@ void TeditReportAuthFrm::bsSkinSpeedButton1Click()
     WriteChildText(entry, QStringLiteral("roleName"), subject.name);
     WriteChildText(entry, QStringLiteral("roleType"), subject.type);
     Refresh();
+    recordStep(QStringLiteral("增加"), entry);
 }
 
 void TeditReportAuthFrm::bsSkinSpeedButton3Click()

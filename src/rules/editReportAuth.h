@@ -10,7 +10,7 @@ class TeditReportAuthFrm : public TRuleEditorFrm
     Q_OBJECT
 public:
     TeditReportAuthFrm(TDMFrm *dm, QWidget *parent = nullptr);
-    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
     void Refresh() override;
 

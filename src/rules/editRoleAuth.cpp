@@ -45,7 +45,7 @@ TeditRoleAuthFrm::TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent)
                      {QStringLiteral("权限类型"), QStringLiteral("名称"), QStringLiteral("增加"),
                       QStringLiteral("查看"), QStringLiteral("修改"), QStringLiteral("查看范围"),
                       QStringLiteral("修改范围")},
-                     {74, 107, 51, 47, 42, 87, 66})
+                     {74, 107, 51, 47, 42, 87, 66}, QStringLiteral("权限"))
 {
     setObjectName(QStringLiteral("editRoleAuthFrm"));
     auto *layout = new QHBoxLayout(this);
@@ -99,8 +99,7 @@ TeditRoleAuthFrm::TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent)
 
     m_tree = new QuickSettingTree(dm, this);
     layout->addWidget(m_tree, 1);
-    connect(m_tree, &QuickSettingTree::subjectChosen, this, &TeditRoleAuthFrm::appendEntry);
-    connect(m_tree, &QuickSettingTree::subjectChosen, this, &TeditRoleAuthFrm::Refresh);
+    connect(m_tree, &QuickSettingTree::subjectChosen, this, &TeditRoleAuthFrm::addChosen);
     connect(m_grid, &SectionGrid::gridClickCell, this, &TeditRoleAuthFrm::gridClickCell);
 
     installKeys(
@@ -114,9 +113,9 @@ TeditRoleAuthFrm::TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent)
     m_pickers->fillDepartments();
 }
 
-void TeditRoleAuthFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element)
+void TeditRoleAuthFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner)
 {
-    run<TeditRoleAuthFrm>(parent, dm, element);
+    run<TeditRoleAuthFrm>(parent, dm, element, owner);
 }
 
 void TeditRoleAuthFrm::Refresh()
@@ -154,12 +153,20 @@ void TeditRoleAuthFrm::writeRights(QDomElement entry)
     WriteChildText(entry, QStringLiteral("modifyType"), QString::number(m_modifyType->currentIndex() + 1));
 }
 
-void TeditRoleAuthFrm::appendEntry(const Subject &subject)
+QDomElement TeditRoleAuthFrm::appendEntry(const Subject &subject)
 {
     QDomElement entry = appendNewEntry(QStringLiteral("Role-Auth"));
     WriteChildText(entry, QStringLiteral("roleName"), subject.name);
     WriteChildText(entry, QStringLiteral("roleType"), subject.type);
     writeRights(entry);
+    return entry;
+}
+
+void TeditRoleAuthFrm::addChosen(const Subject &subject)
+{
+    const QDomElement entry = appendEntry(subject);
+    Refresh();
+    recordStep(QStringLiteral("增加"), entry);
 }
 
 void TeditRoleAuthFrm::bsSkinSpeedButton1Click()
@@ -168,9 +175,10 @@ void TeditRoleAuthFrm::bsSkinSpeedButton1Click()
         notice(QStringLiteral("必须选择岗位"), m_pickers->cmbDept());
         return;
     }
-    appendEntry(m_pickers->resolve());
+    const QDomElement entry = appendEntry(m_pickers->resolve());
     Refresh();
     m_grid->highlight(m_grid->entryCount());
+    recordStep(QStringLiteral("增加"), entry);
 }
 
 void TeditRoleAuthFrm::bsSkinSpeedButton2Click()
@@ -188,6 +196,7 @@ void TeditRoleAuthFrm::bsSkinSpeedButton2Click()
     writeRights(entry);
     Refresh();
     keepClickedRow();
+    recordStep(QStringLiteral("修改"), entry);
 }
 
 void TeditRoleAuthFrm::bsSkinSpeedButton3Click()

@@ -15,7 +15,7 @@ class TeditRoleAuthFrm : public TRuleEditorFrm
     Q_OBJECT
 public:
     TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent = nullptr);
-    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element);
+    static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
     void Refresh() override;
     QuickSettingTree *quickSetting() const { return m_tree; }
@@ -29,7 +29,9 @@ public slots:
     void N1Click();
 
 private:
-    void appendEntry(const Subject &subject);
+    QDomElement appendEntry(const Subject &subject);
+    // A subject picked from the quick-setting tree becomes a new entry.
+    void addChosen(const Subject &subject);
     void writeRights(QDomElement entry);
     // After a modify or delete the row clicked last stays highlighted, when it still holds an entry.
     void keepClickedRow();

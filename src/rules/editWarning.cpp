@@ -23,7 +23,7 @@ TeditWarningFrm::TeditWarningFrm(TDMFrm *dm, QWidget *parent)
     : TRuleEditorFrm(dm, parent, QStringLiteral("配置提醒、报警信息"), {615, 412},
                      {QStringLiteral("名称"), QStringLiteral("提醒内容"), QStringLiteral("提醒类型"),
                       QStringLiteral("等级"), QStringLiteral("短信启用")},
-                     {123, 223, 100, 79, 64})
+                     {123, 223, 100, 79, 64}, QStringLiteral("提醒"))
 {
     setObjectName(QStringLiteral("editWarningFrm"));
     m_grid->setLastClickedRow(0);
@@ -71,9 +71,9 @@ TeditWarningFrm::TeditWarningFrm(TDMFrm *dm, QWidget *parent)
     m_pickers->fillDepartments();
 }
 
-void TeditWarningFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element)
+void TeditWarningFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner)
 {
-    run<TeditWarningFrm>(parent, dm, element);
+    run<TeditWarningFrm>(parent, dm, element, owner);
 }
 
 void TeditWarningFrm::Refresh()
@@ -135,6 +135,7 @@ void TeditWarningFrm::bsSkinSpeedButton1Click()
     // Added as typed; a modify stores the text trimmed.
     writeRule(rule, m_pickers->resolve(), m_context->text());
     Refresh();
+    recordStep(QStringLiteral("增加"), rule);
 }
 
 void TeditWarningFrm::bsSkinSpeedButton2Click()
@@ -153,6 +154,7 @@ void TeditWarningFrm::bsSkinSpeedButton2Click()
     }
     writeRule(rule, m_pickers->subjectFor(rule), trimmedText(m_context->text()));
     Refresh();
+    recordStep(QStringLiteral("修改"), rule);
 }
 
 void TeditWarningFrm::bsSkinSpeedButton3Click()

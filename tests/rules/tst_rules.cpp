@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "rules/QuickSettingTree.h"
+#include "rules/RuleEditors.h"
 #include "rules/editCheck.h"
 #include "rules/editModelChildFields.h"
 #include "rules/editModelFields.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -72,6 +74,98 @@ struct Person
 {
     QString number, name, post, dept;
 };
+
+// A module window over one document. Restoring replaces the whole document, as the module
+// editors do, so an element taken before an undo belongs to a document the window no longer holds.
+class DocumentWindow : public ModuleEditor
+{
+public:
+    explicit DocumentWindow(const QString &text)
+    {
+        m_doc.setContent(text);
+        startHistory();
+    }
+    bool loadModule(const QString &) override { return true; }
+    QString documentText() const override { return m_doc.toString(-1); }
+    void restoreDocument(const QString &text) override
+    {
+        QDomDocument doc;
+        doc.setContent(text);
+        m_doc = doc;
+    }
+    // The element at a path of child names below the root; null when one is missing.
+    QDomElement find(const QString &path) const
+    {
+        QDomElement e = m_doc.documentElement();
+        for (const QString &name : path.split(u'/'))
+            e = e.firstChildElement(name);
+        return e;
+    }
+    QDomDocument document() const { return m_doc; }
+
+private:
+    QDomDocument m_doc;
+};
+
+// Each rule editor as a module window opens it: where its section lies, an entry of it ("%1" the
+// department), and its buttons.
+struct RuleCase
+{
+    const char *editor;
+    RuleKind kind;
+    const char *path;
+    const char *entry;
+    const char *add, *modify, *remove;
+};
+const RuleCase kRuleCases[] = {
+    {"role", RuleKind::RoleAuth, "Authentication",
+     "<Role-Auth><roleName>%1</roleName><roleType>2</roleType></Role-Auth>", "bsSkinSpeedButton1", "bsSkinSpeedButton2",
+     "bsSkinSpeedButton3"},
+    {"warning", RuleKind::Warning, "Warning",
+     "<Role-Warning><roleName>%1</roleName><roleType>2</roleType><warningContext>a</warningContext></Role-Warning>",
+     "bsSkinSpeedButton1", "bsSkinSpeedButton2", "bsSkinSpeedButton3"},
+    {"check", RuleKind::Check, "Check", "<Check-Role><roleName>%1</roleName><roleType>2</roleType></Check-Role>",
+     "btnAdd", "btnModiy", "btnDel"},
+    {"report", RuleKind::ReportAuth, "Authentication",
+     "<Role-Auth><roleName>%1</roleName><roleType>2</roleType></Role-Auth>", "bsSkinSpeedButton1", nullptr,
+     "bsSkinSpeedButton3"},
+    {"mapping", RuleKind::ModelFields, "Data-Field/ModelField-Mappings",
+     "<Mapping><source>A</source><local>A</local><title>甲</title></Mapping>", "bsSkinSpeedButton5",
+     "bsSkinSpeedButton6", "bsSkinSpeedButton7"},
+    {"sub-table mapping", RuleKind::ModelChildFields, "Data-Field/ModelField-Mappings",
+     "<Mapping><source>A</source><local>A</local><title>甲</title></Mapping>", "bsSkinSpeedButton5",
+     "bsSkinSpeedButton6", "bsSkinSpeedButton7"},
+};
+
+const RuleCase &ruleCase(const QString &editor)
+{
+    for (const RuleCase &c : kRuleCases)
+        if (editor == QLatin1String(c.editor))
+            return c;
+    qFatal("no such rule editor");
+}
+
+// A module document holding the case's section with one entry.
+QString documentFor(const RuleCase &c, const QString &dept)
+{
+    QString inner = QString::fromUtf8(c.entry);
+    if (inner.contains(QLatin1String("%1")))
+        inner = inner.arg(dept);
+    const QStringList path = QString::fromLatin1(c.path).split(u'/');
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        inner = QStringLiteral("<%1>%2</%1>").arg(*it, inner);
+    return QStringLiteral("<WorkFlowModule>%1</WorkFlowModule>").arg(inner);
+}
+
+void registerRuleEditors(RuleEditors &rules)
+{
+    rules.registerEditor(RuleKind::RoleAuth, &TeditRoleAuthFrm::edit);
+    rules.registerEditor(RuleKind::Warning, &TeditWarningFrm::edit);
+    rules.registerEditor(RuleKind::Check, &TeditCheckFrm::edit);
+    rules.registerEditor(RuleKind::ReportAuth, &TeditReportAuthFrm::edit);
+    rules.registerEditor(RuleKind::ModelFields, &TeditModelFieldsFrm::edit);
+    rules.registerEditor(RuleKind::ModelChildFields, &TeditModelChildFieldsFrm::edit);
+}
 } // namespace
 
 class TestRules : public QObject
@@ -103,6 +197,11 @@ private slots:
     void keyMaps();
     void editOpensModallyAndFreesItself_data();
     void editOpensModallyAndFreesItself();
+    void stepsOnTheOwnersStack_data();
+    void stepsOnTheOwnersStack();
+    void undoInsideTheEditor_data();
+    void undoInsideTheEditor();
+    void sectionGoneClosesTheEditor();
 
 private:
     // An editor opened on one section of a fresh document.
@@ -113,6 +212,9 @@ private:
         std::unique_ptr<TRuleEditorFrm> editor;
     };
     Opened open(const QString &editor, const QString &sectionXml, bool demo = true);
+    // Does what the user does in the open rule editor `w` for `action`: "add dept", "add person",
+    // "add from the tree" (a post), "modify" or "delete"; the entry modified or deleted is the first.
+    void perform(QWidget *w, const RuleCase &c, const QString &action);
 
     test::ProgramDir m_dir;
     TDMFrm m_demo;
@@ -938,18 +1040,34 @@ void TestRules::keyMaps_data()
         int modifiers;
         const char *action;
     } rows[] = {
-        {"role", Qt::Key_A, ctrl, "add"},        {"role", Qt::Key_C, ctrl, "modify"},
-        {"role", Qt::Key_W, ctrl, "delete"},     {"role", Qt::Key_D, ctrl, "nothing"},
-        {"role", Qt::Key_Escape, 0, "close"},    {"role", Qt::Key_Return, 0, "search"},
-        {"warning", Qt::Key_A, ctrl, "add"},     {"warning", Qt::Key_C, ctrl, "modify"},
-        {"warning", Qt::Key_W, ctrl, "delete"},  {"warning", Qt::Key_D, ctrl, "nothing"},
-        {"warning", Qt::Key_Escape, 0, "close"}, {"check", Qt::Key_A, ctrl, "add"},
-        {"check", Qt::Key_D, ctrl, "close"},     {"check", Qt::Key_M, ctrl, "delete"},
-        {"check", Qt::Key_C, ctrl, "nothing"},   {"check", Qt::Key_W, ctrl, "nothing"},
-        {"check", Qt::Key_Escape, 0, "close"},   {"report", Qt::Key_A, ctrl, "add"},
-        {"report", Qt::Key_D, ctrl, "delete"},   {"report", Qt::Key_C, ctrl, "nothing"},
-        {"report", Qt::Key_W, ctrl, "nothing"},  {"report", Qt::Key_Escape, 0, "close"},
+        {"role", Qt::Key_A, ctrl, "add"},
+        {"role", Qt::Key_C, ctrl, "modify"},
+        {"role", Qt::Key_W, ctrl, "delete"},
+        {"role", Qt::Key_D, ctrl, "nothing"},
+        {"role", Qt::Key_Escape, 0, "close"},
+        {"role", Qt::Key_Return, 0, "search"},
+        {"warning", Qt::Key_A, ctrl, "add"},
+        {"warning", Qt::Key_C, ctrl, "modify"},
+        {"warning", Qt::Key_W, ctrl, "delete"},
+        {"warning", Qt::Key_D, ctrl, "nothing"},
+        {"warning", Qt::Key_Escape, 0, "close"},
+        {"check", Qt::Key_A, ctrl, "add"},
+        {"check", Qt::Key_D, ctrl, "close"},
+        {"check", Qt::Key_M, ctrl, "delete"},
+        {"check", Qt::Key_C, ctrl, "nothing"},
+        {"check", Qt::Key_W, ctrl, "nothing"},
+        {"check", Qt::Key_Escape, 0, "close"},
+        {"report", Qt::Key_A, ctrl, "add"},
+        {"report", Qt::Key_D, ctrl, "delete"},
+        {"report", Qt::Key_C, ctrl, "nothing"},
+        {"report", Qt::Key_W, ctrl, "nothing"},
+        {"report", Qt::Key_Escape, 0, "close"},
         {"report", Qt::Key_A, 0, "nothing"},
+        // Without a module window to undo in, the undo keys do nothing.
+        {"role", Qt::Key_Z, ctrl, "nothing"},
+        {"warning", Qt::Key_Y, ctrl, "nothing"},
+        {"check", Qt::Key_Z, ctrl, "nothing"},
+        {"report", Qt::Key_Y, ctrl, "nothing"},
     };
     for (const auto &r : rows)
         QTest::addRow("%s: %s%s", r.editor, r.modifiers ? "Ctrl+" : "", qPrintable(QKeySequence(r.key).toString()))
@@ -1026,11 +1144,10 @@ void TestRules::editOpensModallyAndFreesItself()
     QDomDocument doc;
     QVERIFY(doc.setContent(QStringLiteral("<WorkFlowModule><%1><E/></%1></WorkFlowModule>").arg(sectionName(editor))));
     QDomElement section = doc.documentElement().firstChildElement();
-    const std::function<void(QWidget *, TDMFrm *, QDomElement)> edit =
-        editor == QLatin1String("role")      ? TeditRoleAuthFrm::edit
-        : editor == QLatin1String("warning") ? TeditWarningFrm::edit
-        : editor == QLatin1String("check")   ? TeditCheckFrm::edit
-                                             : TeditReportAuthFrm::edit;
+    const RuleEditorRunner edit = editor == QLatin1String("role")      ? TeditRoleAuthFrm::edit
+                                  : editor == QLatin1String("warning") ? TeditWarningFrm::edit
+                                  : editor == QLatin1String("check")   ? TeditCheckFrm::edit
+                                                                       : TeditReportAuthFrm::edit;
     QPointer<QWidget> opened;
     auto driver = test::runModal([&](QWidget *w) {
         opened = w;
@@ -1043,13 +1160,219 @@ void TestRules::editOpensModallyAndFreesItself()
         QTest::keyClick(w->findChild<SectionGrid *>(QStringLiteral("grid")), Qt::Key_Escape);
     });
     test::MessageRecorder messages;
-    edit(nullptr, &m_demo, section);
+    edit(nullptr, &m_demo, section, {});
     QVERIFY(driver->ran);
     QVERIFY(!driver->leftOpen);
     VERIFY_MESSAGES(messages);
     QCOMPARE(section.childNodes().count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(opened.isNull());
+}
+
+void TestRules::perform(QWidget *w, const RuleCase &c, const QString &action)
+{
+    auto *rules = qobject_cast<TRuleEditorFrm *>(w);
+    // Mappings: the local field as typed, not proposed from the title.
+    if (!rules)
+        w->findChild<QCheckBox *>(QStringLiteral("bscrUP"))->setChecked(false);
+    const auto type = [w](const char *edit, const QString &text) {
+        w->findChild<QLineEdit *>(QLatin1String(edit))->setText(text);
+    };
+    const char *button = c.remove;
+    if (action == QLatin1String("add from the tree")) {
+        QuickSettingTree *tree = static_cast<TeditRoleAuthFrm *>(w)->quickSetting();
+        tree->edtCheck()->setText(m_person.dept);
+        tree->btnCheckClick();
+        const QList<QTreeWidgetItem *> posts = tree->tv()->findItems(m_person.post, Qt::MatchRecursive);
+        QCOMPARE(posts.size(), 1);
+        tree->tv()->setCurrentItem(posts.first());
+        tree->N1()->trigger();
+        return;
+    }
+    if (action.startsWith(QLatin1String("add"))) {
+        button = c.add;
+        if (rules) {
+            SubjectPickers *p = rules->pickers();
+            p->select(p->cmbDept(), m_person.dept);
+            if (action == QLatin1String("add person")) {
+                p->select(p->cmbRoleName(), m_person.post);
+                p->select(p->cmbEmp(), m_person.name);
+            }
+            if (QString::fromLatin1(c.editor) == QLatin1String("warning"))
+                type("edtWarningContext", QStringLiteral("请处理"));
+        } else {
+            type("edtSource", QStringLiteral("B"));
+            type("edtLocal", QStringLiteral("B"));
+            type("edtTitle", QStringLiteral("乙"));
+        }
+    } else {
+        w->findChild<SectionGrid *>(QStringLiteral("grid"))->clickRow(1);
+    }
+    if (action == QLatin1String("modify")) {
+        button = c.modify;
+        const QString editor = QString::fromLatin1(c.editor);
+        if (editor == QLatin1String("role"))
+            w->findChild<QCheckBox *>(QStringLiteral("chkCanAdd"))->toggle();
+        else if (editor == QLatin1String("warning"))
+            type("edtWarningContext", QStringLiteral("b"));
+        else if (editor == QLatin1String("check"))
+            w->findChild<QSpinBox *>(QStringLiteral("bsSkinSpinEdit1"))->setValue(30);
+        else
+            type("edtTitle", QStringLiteral("丙"));
+    }
+    w->findChild<QPushButton *>(QLatin1String(button))->click();
+}
+
+void TestRules::stepsOnTheOwnersStack_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("step");
+    const QString dept = QStringLiteral("部门 ") + m_person.dept;
+    const struct
+    {
+        const char *editor, *rules;
+    } subjects[] = {{"role", "权限"}, {"warning", "提醒"}, {"check", "审批"}, {"report", "访问权限"}};
+    for (const auto &s : subjects) {
+        const QString rules = QString::fromUtf8(s.rules);
+        QTest::addRow("%s: add a department", s.editor) << s.editor << "add dept" << rules + "：增加 " + dept;
+        QTest::addRow("%s: add a person", s.editor)
+            << s.editor << "add person" << rules + "：增加 员工 " + m_person.name;
+        if (QString::fromLatin1(s.editor) == QLatin1String("role"))
+            QTest::addRow("%s: add from the quick-setting tree", s.editor)
+                << s.editor << "add from the tree" << rules + "：增加 岗位 " + m_person.post;
+        if (ruleCase(QString::fromLatin1(s.editor)).modify)
+            QTest::addRow("%s: modify", s.editor) << s.editor << "modify" << rules + "：修改 " + dept;
+        QTest::addRow("%s: delete", s.editor) << s.editor << "delete" << rules + "：删除 " + dept;
+    }
+    for (const char *editor : {"mapping", "sub-table mapping"}) {
+        QTest::addRow("%s: add", editor) << editor << "add dept"
+                                         << "弹窗映射：增加 B";
+        QTest::addRow("%s: modify", editor) << editor << "modify"
+                                            << "弹窗映射：修改 A";
+        QTest::addRow("%s: delete", editor) << editor << "delete"
+                                            << "弹窗映射：删除 A";
+    }
+}
+
+void TestRules::stepsOnTheOwnersStack()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, action);
+    QFETCH(QString, step);
+    const RuleCase &c = ruleCase(editor);
+    const QString path = QString::fromLatin1(c.path);
+    DocumentWindow owner(documentFor(c, m_person.dept));
+    const QString opened = owner.documentText();
+    RuleEditors rules(&m_demo);
+    registerRuleEditors(rules);
+
+    QString changed;
+    auto driver = test::runModal([&](QWidget *w) {
+        perform(w, c, action);
+        changed = owner.documentText();
+        w->close();
+    });
+    test::MessageRecorder messages;
+    QVERIFY(rules.edit(c.kind, &owner, &owner, [&owner, path] { return owner.find(path); }));
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(messages);
+
+    // One step, named for what was done to which entry; undoing it gives the module as opened.
+    QUndoStack *stack = owner.undoStack();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->undoText(), step);
+    QVERIFY(changed != opened);
+    stack->undo();
+    QCOMPARE(owner.documentText(), opened);
+    stack->redo();
+    QCOMPARE(owner.documentText(), changed);
+}
+
+void TestRules::undoInsideTheEditor_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const RuleCase &c : kRuleCases)
+        QTest::newRow(c.editor) << c.editor;
+}
+
+void TestRules::undoInsideTheEditor()
+{
+    QFETCH(QString, editor);
+    const RuleCase &c = ruleCase(editor);
+    const QString path = QString::fromLatin1(c.path);
+    DocumentWindow owner(documentFor(c, m_person.dept));
+    RuleEditors rules(&m_demo);
+    registerRuleEditors(rules);
+
+    auto driver = test::runModal([&](QWidget *w) {
+        auto *grid = w->findChild<SectionGrid *>(QStringLiteral("grid"));
+        const auto press = [grid](Qt::KeyboardModifiers modifiers, Qt::Key key) {
+            QTest::keyClick(grid, key, modifiers);
+            return gridRows(grid);
+        };
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const QStringList before = gridRows(grid);
+        // As the editor shows it: opening completed the entries.
+        const QString shown = owner.documentText();
+        perform(w, c, QStringLiteral("add dept"));
+        const QStringList added = gridRows(grid);
+        const QString addedText = owner.documentText();
+        QCOMPARE(added.size(), before.size() + 1);
+
+        // The grid follows the window's document back and forth.
+        QCOMPARE(press(ctrl, Qt::Key_Z), before);
+        QCOMPARE(owner.documentText(), shown);
+        QCOMPARE(press(ctrl, Qt::Key_Y), added);
+        QCOMPARE(owner.documentText(), addedText);
+        QCOMPARE(press(ctrl, Qt::Key_Z), before);
+        QCOMPARE(press(ctrl | Qt::ShiftModifier, Qt::Key_Z), added);
+        QCOMPARE(owner.undoStack()->index(), 1);
+
+        // After an undo the editor changes the document the window now holds.
+        press(ctrl, Qt::Key_Z);
+        perform(w, c, QStringLiteral("add dept"));
+        QCOMPARE(gridRows(grid), added);
+        QCOMPARE(owner.documentText(), addedText);
+        QCOMPARE(owner.undoStack()->count(), 1);
+        QVERIFY(w->isVisible());
+        w->close();
+    });
+    test::MessageRecorder messages;
+    QVERIFY(rules.edit(c.kind, &owner, &owner, [&owner, path] { return owner.find(path); }));
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(messages);
+}
+
+void TestRules::sectionGoneClosesTheEditor()
+{
+    DocumentWindow owner(QStringLiteral("<WorkFlowModule/>"));
+    const QString opened = owner.documentText();
+    // The window adds the section before opening its editor, as a step of its own.
+    QDomDocument doc = owner.document();
+    doc.documentElement().appendChild(doc.createElement(QStringLiteral("Warning")));
+    owner.recordChange(QStringLiteral("添加提醒"));
+    RuleEditors rules(&m_demo);
+    registerRuleEditors(rules);
+
+    auto driver = test::runModal([&](QWidget *w) {
+        perform(w, ruleCase(QStringLiteral("warning")), QStringLiteral("add dept"));
+        auto *grid = w->findChild<SectionGrid *>(QStringLiteral("grid"));
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(grid->entryCount(), 0);
+        QVERIFY(w->isVisible());
+        // Back past the section's making: nothing is left to edit.
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!w->isVisible());
+    });
+    test::MessageRecorder messages;
+    QVERIFY(rules.edit(RuleKind::Warning, &owner, &owner, [&owner] { return owner.find(QStringLiteral("Warning")); }));
+    QVERIFY(driver->ran);
+    QVERIFY(!driver->leftOpen);
+    VERIFY_MESSAGES(messages);
+    QCOMPARE(owner.documentText(), opened);
+    QCOMPARE(owner.undoStack()->index(), 0);
+    QCOMPARE(owner.undoStack()->count(), 2);
 }
 
 QTEST_MAIN(TestRules)

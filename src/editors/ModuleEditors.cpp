@@ -69,6 +69,13 @@ ModuleEditor::ModuleEditor(QWidget *parent)
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { showCaption(); });
 }
 
+ModuleEditor::~ModuleEditor()
+{
+    // The stack would otherwise outlive the members its signals reach while QObject clears it.
+    m_undo->disconnect(this);
+    delete m_undo;
+}
+
 void ModuleEditor::setDraftKey(const QString &catalogue, const QString &module)
 {
     m_catalogue = catalogue;

@@ -26,6 +26,7 @@ class ModuleEditor : public QWidget
     Q_OBJECT
 public:
     explicit ModuleEditor(QWidget *parent = nullptr);
+    ~ModuleEditor() override;
     // Loads the catalogue row and its document. On failure the editor has already told the user
     // why; the opener then closes it before it was ever shown.
     virtual bool loadModule(const QString &moduleName) = 0;

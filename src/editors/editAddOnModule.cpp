@@ -38,6 +38,8 @@ TeditAddOnModuleFrm::TeditAddOnModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
     action("bsSkinSpeedButton1", "审批", QStyle::SP_DialogApplyButton, &TeditAddOnModuleFrm::bsSkinSpeedButton1Click);
     tools->addSeparator();
     action("closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditAddOnModuleFrm::closeButtonClick);
+    tools->addSeparator();
+    addUndoTools(tools);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("bsSkinPanel1"));
@@ -68,16 +70,38 @@ bool TeditAddOnModuleFrm::loadModule(const QString &moduleName)
     if (!openModuleDocument(this, m_moduleDS, moduleName, AddOnModule, m_module, MissingRoot::Add))
         return false;
     moduleDSAfterOpen();
+    // The added Url belongs to the opened document, not to a step.
+    startHistory();
     return true;
 }
 
 void TeditAddOnModuleFrm::moduleDSAfterOpen()
 {
     setWindowTitle(editorCaption(QStringLiteral("配置自定义模块 "), m_module));
+    showUrl();
+}
+
+void TeditAddOnModuleFrm::showUrl()
+{
     m_url = findSection(m_module.root, QStringLiteral("Url"));
     // Showing the stored address is no edit of it.
     const QSignalBlocker quiet(m_edtUrl);
     m_edtUrl->setText(m_url.text());
+}
+
+QString TeditAddOnModuleFrm::documentText() const
+{
+    return serializeDocument(m_module.doc);
+}
+
+void TeditAddOnModuleFrm::restoreDocument(const QString &text)
+{
+    ParsedDocument parsed = parseConfiguration(text, AddOnModule);
+    if (!parsed.ok())
+        return;
+    m_module.doc = parsed.doc;
+    m_module.root = parsed.root;
+    showUrl();
 }
 
 void TeditAddOnModuleFrm::edtUrlChange(const QString &text)
@@ -89,34 +113,38 @@ void TeditAddOnModuleFrm::edtUrlChange(const QString &text)
         const QSignalBlocker quiet(m_edtUrl);
         m_edtUrl->setText(m_url.text());
     }
+    recordChange(QStringLiteral("修改 URL"));
 }
 
 void TeditAddOnModuleFrm::saveButtonClick()
 {
-    if (!m_url.isNull())
-        saveModuleDocument(this, m_dm, m_module);
+    if (!m_url.isNull() && saveModuleDocument(this, m_dm, m_module))
+        markSaved();
 }
 
-void TeditAddOnModuleFrm::editSection(RuleKind kind, const QString &section)
+void TeditAddOnModuleFrm::editSection(RuleKind kind, const QString &section, const QString &step)
 {
     // The section is appended only when an editor is there to fill it.
-    if (!m_url.isNull() && m_rules && m_rules->hasEditor(kind))
-        m_rules->edit(kind, this, findSection(m_module.root, section));
+    // The editor finds the section again after each undo or redo, which replaces the document;
+    // it records its own steps as it goes, and what is left (the section appended) is one more.
+    if (!m_url.isNull() && m_rules &&
+        m_rules->edit(kind, this, this, [this, section] { return findSection(m_module.root, section); }))
+        recordChange(step);
 }
 
 void TeditAddOnModuleFrm::bsSkinSpeedButton2Click()
 {
-    editSection(RuleKind::RoleAuth, QStringLiteral("Authentication"));
+    editSection(RuleKind::RoleAuth, QStringLiteral("Authentication"), QStringLiteral("修改 权限"));
 }
 
 void TeditAddOnModuleFrm::bsSkinSpeedButton3Click()
 {
-    editSection(RuleKind::Warning, QStringLiteral("Warning"));
+    editSection(RuleKind::Warning, QStringLiteral("Warning"), QStringLiteral("修改 提醒"));
 }
 
 void TeditAddOnModuleFrm::bsSkinSpeedButton1Click()
 {
-    editSection(RuleKind::Check, QStringLiteral("Check"));
+    editSection(RuleKind::Check, QStringLiteral("Check"), QStringLiteral("修改 审批"));
 }
 
 void TeditAddOnModuleFrm::closeButtonClick()

@@ -25,6 +25,9 @@ public:
     QDomDocument document() const { return m_module.doc; }
     QLineEdit *edtUrl() const { return m_edtUrl; }
 
+    QString documentText() const override;
+    void restoreDocument(const QString &text) override;
+
 public slots:
     void moduleDSAfterOpen();
     void edtUrlChange(const QString &text);
@@ -35,7 +38,8 @@ public slots:
     void closeButtonClick();
 
 private:
-    void editSection(RuleKind kind, const QString &section);
+    void editSection(RuleKind kind, const QString &section, const QString &step);
+    void showUrl();
 
     TDMFrm *m_dm;
     RuleEditors *m_rules;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -80,6 +81,8 @@ TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
     addTool(tools, "saveButton", "保存", QStyle::SP_DialogSaveButton, &TeditChartModuleFrm::saveButtonClick);
     tools->addSeparator();
     addTool(tools, "closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditChartModuleFrm::closeButtonClick);
+    tools->addSeparator();
+    addUndoTools(tools);
 
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);
@@ -134,7 +137,7 @@ TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
         else if (row == kRowSql)
             rowSelectSQLCloseUp();
     });
-    connect(m_inspect, &PropertyInspector::edited, this, [this] { dataInspectEdited(); });
+    connect(m_inspect, &PropertyInspector::edited, this, [this](const QString &row) { dataInspectEdited(row); });
     connect(m_inspect, &PropertyInspector::buttonClicked, this, [this](const QString &row) {
         if (row == kRowAuth)
             dataInspectRow8ButtonClick();
@@ -171,10 +174,15 @@ void TeditChartModuleFrm::addLine(const QString &caption, const QString &label, 
     l.title->setObjectName(title);
     l.title->setGeometry(300, y, 140, 22);
     m_lines << l;
-    connect(l.field, &QLineEdit::textChanged, this,
-            [this, line](const QString &text) { lineEdited(line, false, text); });
-    connect(l.title, &QLineEdit::textChanged, this,
-            [this, line](const QString &text) { lineEdited(line, true, text); });
+    // Every change of the text writes it, so every change is a step.
+    connect(l.field, &QLineEdit::textChanged, this, [this, line](const QString &text) {
+        if (lineEdited(line, false, text))
+            recordChange(QStringLiteral("修改 ") + m_lines.at(line).label->text());
+    });
+    connect(l.title, &QLineEdit::textChanged, this, [this, line](const QString &text) {
+        if (lineEdited(line, true, text))
+            recordChange(QStringLiteral("修改 ") + m_lines.at(line).label->text() + QStringLiteral("标题"));
+    });
 }
 
 bool TeditChartModuleFrm::paramLineShown(int k) const
@@ -188,7 +196,28 @@ bool TeditChartModuleFrm::loadModule(const QString &moduleName)
     if (!openModuleDocument(this, m_moduleDS, moduleName, ChartModule, m_module))
         return false;
     setWindowTitle(editorCaption(QStringLiteral("配置图形报表模块 "), m_module));
-    return moduleDSAfterOpen();
+    if (!moduleDSAfterOpen())
+        return false;
+    // Opening completes the document; the completed one is where undo stops.
+    startHistory();
+    return true;
+}
+
+QString TeditChartModuleFrm::documentText() const
+{
+    return serializeDocument(m_module.doc);
+}
+
+void TeditChartModuleFrm::restoreDocument(const QString &text)
+{
+    ParsedDocument parsed = parseConfiguration(text, ChartModule);
+    if (!parsed.ok())
+        return;
+    // An open inspector edit belongs to the document being replaced.
+    m_inspect->cancelEdit();
+    m_module.doc = parsed.doc;
+    m_module.root = parsed.root;
+    showDocument();
 }
 
 bool TeditChartModuleFrm::moduleDSAfterOpen()
@@ -205,6 +234,13 @@ bool TeditChartModuleFrm::moduleDSAfterOpen()
         return false;
     }
 
+    showDocument();
+    return true;
+}
+
+void TeditChartModuleFrm::showDocument()
+{
+    // A type code the catalogue does not list shows the first type, as at opening.
     const QStringList titles = m_chartClass.typeTitles();
     m_inspect->setItems(kRowType, titles);
     if (!titles.isEmpty()) {
@@ -220,7 +256,6 @@ bool TeditChartModuleFrm::moduleDSAfterOpen()
     showProperties();
     showChartLayout();
     fillFieldEdits();
-    return true;
 }
 
 void TeditChartModuleFrm::showSubtypes(const QString &typeCode)
@@ -300,19 +335,20 @@ QDomElement TeditChartModuleFrm::lineElement(int line) const
     return childElementAt(m_dataFields, line - 2);
 }
 
-void TeditChartModuleFrm::lineEdited(int line, bool titleEdit, const QString &text)
+bool TeditChartModuleFrm::lineEdited(int line, bool titleEdit, const QString &text)
 {
     if (m_filling || m_module.root.isNull())
-        return;
+        return false;
     // The edits write by position: field name first, title second in every completed document.
     const QDomElement target = childElementAt(lineElement(line), titleEdit ? 1 : 0);
     if (target.isNull())
-        return;
+        return false;
     if (!isXmlSafeText(text)) {
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
-        return;
+        return false;
     }
     setElementText(target, text);
+    return true;
 }
 
 void TeditChartModuleFrm::writeValue(const QString &section, const QString &text)
@@ -332,6 +368,7 @@ void TeditChartModuleFrm::rowTypeCloseUp()
     const QString code = type ? type->name : m_chartClass.types().first().name;
     writeValue(QStringLiteral("type"), code);
     showSubtypes(code);
+    recordSoon(kRowType);
 }
 
 void TeditChartModuleFrm::rowSubTypeCloseUp()
@@ -344,9 +381,17 @@ void TeditChartModuleFrm::rowSubTypeCloseUp()
             writeValue(QStringLiteral("subtype"), sub->name);
     }
     showChartLayout();
+    recordSoon(kRowSubType);
 }
 
-void TeditChartModuleFrm::dataInspectEdited()
+void TeditChartModuleFrm::recordSoon(const QString &row)
+{
+    // A changed choice is followed by the inspector's edit, which records the choice and the edit's
+    // writes as one step; an unchanged one by nothing, so its step waits until the inspector is done.
+    QTimer::singleShot(0, this, [this, row] { recordChange(QStringLiteral("修改 ") + m_inspect->caption(row)); });
+}
+
+void TeditChartModuleFrm::dataInspectEdited(const QString &row)
 {
     if (m_module.root.isNull())
         return;
@@ -355,20 +400,25 @@ void TeditChartModuleFrm::dataInspectEdited()
         if (const ChartSubtype *sub = ChartClass::subtypeByTitle(*type, m_inspect->text(kRowSubType)))
             writeValue(QStringLiteral("subtype"), sub->name);
     }
-    for (const auto &[row, section] : kSizeRows)
-        writeValue(section, m_inspect->text(row));
+    for (const auto &[sizeRow, section] : kSizeRows)
+        writeValue(section, m_inspect->text(sizeRow));
+    recordChange(row.isEmpty() ? QStringLiteral("修改属性") : QStringLiteral("修改 ") + m_inspect->caption(row));
 }
 
 void TeditChartModuleFrm::rowSelectSQLCloseUp()
 {
-    if (!m_module.root.isNull())
-        writeValue(QStringLiteral("selectSQL"), m_inspect->text(kRowSql));
+    if (m_module.root.isNull())
+        return;
+    writeValue(QStringLiteral("selectSQL"), m_inspect->text(kRowSql));
+    recordSoon(kRowSql);
 }
 
 void TeditChartModuleFrm::dataInspectRow8ButtonClick()
 {
-    if (m_rules && !m_auth.isNull())
-        m_rules->edit(RuleKind::ReportAuth, this, m_auth);
+    // The editor finds the section again after each undo or redo, which replaces the document;
+    // it records its own steps as it goes.
+    if (m_rules && !m_auth.isNull() && m_rules->edit(RuleKind::ReportAuth, this, this, [this] { return m_auth; }))
+        recordChange(QStringLiteral("修改 权限设置"));
 }
 
 void TeditChartModuleFrm::saveButtonClick()
@@ -376,7 +426,8 @@ void TeditChartModuleFrm::saveButtonClick()
     if (m_module.root.isNull())
         return;
     m_inspect->commitEdit();
-    saveModuleDocument(this, m_dm, m_module);
+    if (saveModuleDocument(this, m_dm, m_module))
+        markSaved();
 }
 
 void TeditChartModuleFrm::closeButtonClick()

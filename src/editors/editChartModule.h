@@ -38,10 +38,14 @@ public:
     // the layout and the edits. False when the catalogue could not be read (the user was told).
     bool moduleDSAfterOpen();
 
+    QString documentText() const override;
+    void restoreDocument(const QString &text) override;
+
 public slots:
     void rowTypeCloseUp();
     void rowSubTypeCloseUp();
-    void dataInspectEdited();
+    // `row` names the edited row; the step is named after it.
+    void dataInspectEdited(const QString &row = QString());
     void rowSelectSQLCloseUp();
     void dataInspectRow8ButtonClick();
     void saveButtonClick();
@@ -60,11 +64,16 @@ private:
         QLineEdit *title = nullptr;
     };
 
+    // The sections kept from the document, the inspector, the layout and the edits.
+    void showDocument();
     void addLine(const QString &caption, const QString &label, const QString &field, const QString &title);
     QDomElement lineElement(int line) const;
-    void lineEdited(int line, bool titleEdit, const QString &text);
+    // Whether the text reached the document (not while the edits are filled from it).
+    bool lineEdited(int line, bool titleEdit, const QString &text);
     void fillFieldEdits();
     void writeValue(const QString &section, const QString &text);
+    // The step of a choice in the row, once the inspector has done with it.
+    void recordSoon(const QString &row);
 
     TDMFrm *m_dm;
     RuleEditors *m_rules;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -64,6 +65,7 @@ TeditReportModuleFrm::TeditReportModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidg
     tools->addSeparator();
     addTool(tools, "closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditReportModuleFrm::closeButtonClick);
     tools->addSeparator();
+    addUndoTools(tools);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(2, 2, 2, 2);
@@ -185,7 +187,35 @@ bool TeditReportModuleFrm::loadModule(const QString &moduleName)
     moduleDSAfterOpen();
     showProperties();
     showFields();
+    // Showing completes the document; the completed one is where undo stops.
+    startHistory();
     return true;
+}
+
+QString TeditReportModuleFrm::documentText() const
+{
+    return serializeDocument(m_module.doc);
+}
+
+void TeditReportModuleFrm::restoreDocument(const QString &text)
+{
+    ParsedDocument parsed = parseConfiguration(text, ReportModule);
+    if (!parsed.ok())
+        return;
+    // An open inspector edit belongs to the document being replaced.
+    m_dataInspect->cancelEdit();
+    const int current = currentEntry();
+    m_module.doc = parsed.doc;
+    m_module.root = parsed.root;
+    m_data = findSection(m_module.root, QStringLiteral("Data"));
+    m_grid->setSection(m_data);
+    showProperties();
+    showFields();
+    // The column the user was on stays current while it exists.
+    if (current > 1 && current <= m_grid->entryCount()) {
+        m_grid->highlight(current);
+        gridSelectCell(current);
+    }
 }
 
 void TeditReportModuleFrm::moduleDSAfterOpen()
@@ -251,7 +281,7 @@ void TeditReportModuleFrm::showFields()
         gridSelectCell(currentEntry());
 }
 
-void TeditReportModuleFrm::dataInspectEdited(const QString &)
+void TeditReportModuleFrm::dataInspectEdited(const QString &row)
 {
     if (!m_loaded)
         return;
@@ -265,6 +295,7 @@ void TeditReportModuleFrm::dataInspectEdited(const QString &)
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         showProperties();
     }
+    recordChange(QStringLiteral("修改 ") + m_dataInspect->caption(row));
 }
 
 void TeditReportModuleFrm::rowSelectSQLCloseUp()
@@ -276,13 +307,21 @@ void TeditReportModuleFrm::rowSelectSQLCloseUp()
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         showProperties();
     }
+    // A changed statement is followed by the inspector's edit, which records the two writes as
+    // one step; an unchanged one by nothing, so its step waits until the inspector is done.
+    QTimer::singleShot(0, this, [this] { recordChange(QStringLiteral("修改 SQL")); });
 }
 
 void TeditReportModuleFrm::dataInspectRow8ButtonClick()
 {
     // The section is appended only when an editor is there to fill it.
-    if (m_loaded && m_rules && m_rules->hasEditor(RuleKind::ReportAuth))
-        m_rules->edit(RuleKind::ReportAuth, this, findSection(m_module.root, QStringLiteral("Authentication")));
+    if (!m_loaded || !m_rules)
+        return;
+    // The editor finds the section again after each undo or redo, which replaces the document.
+    if (m_rules->edit(RuleKind::ReportAuth, this, this,
+                      [this] { return findSection(m_module.root, QStringLiteral("Authentication")); }))
+        // Its own steps are recorded as it goes; what is left (the section appended) is one more.
+        recordChange(QStringLiteral("修改 权限设置"));
 }
 
 void TeditReportModuleFrm::gridSelectCell(int row)
@@ -336,7 +375,10 @@ void TeditReportModuleFrm::bsSkinSpeedButton1Click()
     QDomElement column = m_module.doc.createElement(QStringLiteral("Data-Field"));
     m_data.appendChild(column);
     writeColumn(column);
+    // Showing the list puts the first column into the editors.
+    const QString field = m_edtFieldName->text();
     showFields();
+    recordChange(QStringLiteral("增加字段 ") + field);
 }
 
 void TeditReportModuleFrm::bsSkinSpeedButton2Click()
@@ -346,15 +388,19 @@ void TeditReportModuleFrm::bsSkinSpeedButton2Click()
     if (currentEntry() < 1)
         return;
     writeColumn(m_grid->entryAt(currentEntry()));
+    const QString field = m_edtFieldName->text();
     showFields();
+    recordChange(QStringLiteral("修改字段 ") + field);
 }
 
 void TeditReportModuleFrm::bsSkinSpeedButton3Click()
 {
     if (!m_loaded || currentEntry() < 1)
         return;
+    const QString field = columnValue(m_grid->entryAt(currentEntry()), 0);
     m_grid->removeEntry(currentEntry());
     showFields();
+    recordChange(QStringLiteral("删除字段 ") + field);
 }
 
 void TeditReportModuleFrm::bsSkinSpeedButton4Click()
@@ -367,13 +413,14 @@ void TeditReportModuleFrm::saveButtonClick()
     if (!m_loaded)
         return;
     m_dataInspect->commitEdit();
-    saveModuleDocument(this, m_dm, m_module);
+    if (saveModuleDocument(this, m_dm, m_module))
+        markSaved();
 }
 
 void TeditReportModuleFrm::closeButtonClick()
 {
-    if (askToClose())
-        closeWithoutAsking();
+    // The closing asks, as the frame's close button does; Yes also gives up the draft.
+    closeEditor();
 }
 
 } // namespace quorel

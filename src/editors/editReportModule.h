@@ -43,6 +43,9 @@ public:
     // Shows a face in the font picker; one not installed is listed so that it stays as stored.
     void selectFace(const QString &face);
 
+    QString documentText() const override;
+    void restoreDocument(const QString &text) override;
+
 public slots:
     void moduleDSAfterOpen();
     void showProperties();

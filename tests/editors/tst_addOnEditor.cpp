@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace quorel;
@@ -43,6 +44,8 @@ private slots:
     void documentWithoutElements_data();
     void documentWithoutElements();
     void aUsersPath();
+    void undoRedo_data();
+    void undoRedo();
 
 private:
     void createAddOn(const QString &name, const QString &configuration);
@@ -258,6 +261,85 @@ void TestAddOnEditor::aUsersPath()
     QCOMPARE(w->edtUrl()->text(), QStringLiteral("/kq/list.aspx"));
     const QDomElement warning = w->document().documentElement().firstChildElement(QStringLiteral("Warning"));
     QVERIFY(warning.text().contains(QStringLiteral("有新的考勤异常")));
+}
+
+void TestAddOnEditor::undoRedo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("step"); // the latest step's name; empty where the rule editor names its own
+    QTest::newRow("every key typed into the address is a step") << "type" << 4 << "修改 URL";
+    // The section is appended for the editor even when it is left at once.
+    QTest::newRow("the permission editor left at once") << "permissions" << 1 << "修改 权限";
+    QTest::newRow("the approval editor left at once") << "approvals" << 1 << "修改 审批";
+    QTest::newRow("a warning added in its editor") << "warning" << -1 << "";
+}
+
+// Going back through the history to the opened state shows and stores it again; forward to the
+// latest step shows and stores the edits.
+void TestAddOnEditor::undoRedo()
+{
+    QFETCH(QString, action);
+    QFETCH(int, steps);
+    QFETCH(QString, step);
+    createAddOn(QStringLiteral("WBKQ"), addOn("<Url>/old.aspx</Url>"));
+    TeditAddOnModuleFrm *w = openFromSearch(QStringLiteral("WBKQ"));
+    QVERIFY(w);
+    const QString caption = QStringLiteral("配置自定义模块 WBKQ:考勤查询");
+    auto *undo = w->findChild<QAction *>(QStringLiteral("actUndo"));
+    QVERIFY(undo && !undo->isEnabled());
+    const QString beforeText = w->documentText();
+    if (action == QLatin1String("type")) {
+        QTest::keyClicks(w->edtUrl(), QStringLiteral("?a=1"));
+    } else {
+        auto driver = test::runModal([action](QWidget *d) {
+            if (action == QLatin1String("warning")) {
+                d->findChild<QLineEdit *>(QStringLiteral("edtWarningContext"))->setText(QStringLiteral("考勤异常"));
+                qobject_cast<TeditWarningFrm *>(d)->bsSkinSpeedButton1Click();
+            }
+            d->close();
+        });
+        const char *button = action == QLatin1String("permissions") ? "bsSkinSpeedButton2"
+                             : action == QLatin1String("approvals") ? "bsSkinSpeedButton1"
+                                                                    : "bsSkinSpeedButton3";
+        w->findChild<QAction *>(QLatin1String(button))->trigger();
+        QVERIFY(driver->ran);
+    }
+    const QString afterText = w->documentText();
+    const QString afterUrl = w->edtUrl()->text();
+    QVERIFY(afterText != beforeText);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+    QUndoStack *stack = w->undoStack();
+    if (steps > 0)
+        QCOMPARE(stack->count(), steps);
+    if (!step.isEmpty())
+        QCOMPARE(undo->text(), QStringLiteral("撤销 ") + step);
+    if (action == QLatin1String("type")) {
+        undo->trigger();
+        QCOMPARE(w->edtUrl()->text(), QStringLiteral("/old.aspx?a="));
+    }
+
+    stack->setIndex(0);
+    QCOMPARE(w->documentText(), beforeText);
+    QCOMPARE(w->edtUrl()->text(), QStringLiteral("/old.aspx"));
+    QCOMPARE(w->windowTitle(), caption);
+    stack->setIndex(stack->count());
+    QCOMPARE(w->documentText(), afterText);
+    QCOMPARE(w->edtUrl()->text(), afterUrl);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(w->windowTitle(), caption);
+    const ParsedDocument saved =
+        parseConfiguration(test::queryRows(appWindows().DMFrm, "select Configuration from system_Modules "
+                                                               "where name='WBKQ'")
+                               .value(0),
+                           AddOnModule);
+    QVERIFY(saved.ok());
+    QCOMPARE(serializeDocument(saved.doc), afterText);
 }
 
 QTEST_MAIN(TestAddOnEditor)

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace quorel;
@@ -69,6 +70,8 @@ private slots:
     void closing();
     void aUsersPath();
     void shippedCatalogue();
+    void undoRedo_data();
+    void undoRedo();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
@@ -85,6 +88,7 @@ private:
     {
         return w->findChild<QLineEdit *>(QLatin1String(name));
     }
+    static QString shown(TeditChartModuleFrm *w);
 
     std::unique_ptr<test::ProgramDir> m_dir;
 };
@@ -448,6 +452,120 @@ void TestChartEditor::shippedCatalogue()
     // The demo catalogue's chart names a type and subtype the shipped file lists.
     const ChartType *column = catalogue.typeByName(QStringLiteral("Column"));
     QVERIFY(column && ChartClass::subtypeByName(*column, QStringLiteral("2D")));
+}
+
+// What the window shows of its document: the inspector rows, the field edits and the lines in use.
+QString TestChartEditor::shown(TeditChartModuleFrm *w)
+{
+    QStringList s;
+    for (const char *row : {"rowSelectSQL", "rowType", "rowSubType", "rowReportHeader", "rowWidth", "rowHeight",
+                            "rowChartWidth", "rowChartHeight"})
+        s << w->dataInspect()->text(QLatin1String(row));
+    for (QLineEdit *e : w->fieldsPanel()->findChildren<QLineEdit *>())
+        s << e->objectName() + u'=' + e->text();
+    for (int k = 1; k <= 4; ++k)
+        s << (w->paramLineShown(k) ? w->paramLabel(k)->text() : QStringLiteral("-"));
+    s << QString::number(w->fieldsPanel()->height());
+    return s.join(u'\n');
+}
+
+void TestChartEditor::undoRedo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("step"); // empty: no step at all
+    QTest::newRow("a key in the series edit") << "series"
+                                              << "修改 序列字段";
+    QTest::newRow("a data field's title") << "data title"
+                                          << "修改 数值标题";
+    QTest::newRow("a type chosen") << "type"
+                                   << "修改 图表类型";
+    QTest::newRow("a subtype chosen, which shows another line") << "subtype"
+                                                                << "修改 子类型";
+    QTest::newRow("a size in the inspector") << "size"
+                                             << "修改 图像宽度";
+    QTest::newRow("SQL through its pop-up") << "sql"
+                                            << "修改 SQL";
+    QTest::newRow("the permission editor left without a change") << "permissions"
+                                                                 << "";
+}
+
+void TestChartEditor::undoRedo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, step);
+    TeditChartModuleFrm *w = open(QStringLiteral("TB"));
+    QVERIFY(w);
+    const QString caption = QStringLiteral("配置图形报表模块 TB:销售图表");
+    auto *undo = w->findChild<QAction *>(QStringLiteral("actUndo"));
+    auto *redo = w->findChild<QAction *>(QStringLiteral("actRedo"));
+    QVERIFY(undo && redo);
+    // Completing the new document at opening is no step.
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(w->windowTitle(), caption);
+    const QString before = shown(w);
+    const QString beforeText = w->documentText();
+    PropertyInspector *inspect = w->dataInspect();
+    if (action == QLatin1String("series")) {
+        QTest::keyClick(edit(w, "edtSeria"), 'B');
+    } else if (action == QLatin1String("data title")) {
+        edit(w, "edtParamTitle1")->setText(QStringLiteral("数"));
+    } else if (action == QLatin1String("type") || action == QLatin1String("subtype")) {
+        // Picked from the row's list as the user does it.
+        const bool type = action == QLatin1String("type");
+        QVERIFY(inspect->startEdit(type ? QStringLiteral("rowType") : QStringLiteral("rowSubType")));
+        auto *list = qobject_cast<QComboBox *>(inspect->editor());
+        QVERIFY(list);
+        emit list->activated(list->findText(type ? QStringLiteral("折线图") : QStringLiteral("双柱")));
+        QCOMPARE(w->paramLineShown(2), !type);
+    } else if (action == QLatin1String("size")) {
+        inspect->setText(QStringLiteral("rowChartWidth"), QStringLiteral("640"));
+        w->dataInspectEdited(QStringLiteral("rowChartWidth"));
+    } else if (action == QLatin1String("sql")) {
+        auto memo = test::runModal([](QWidget *d) {
+            d->findChild<QPlainTextEdit *>(QStringLiteral("memoTextEdit"))->setPlainText(QStringLiteral("select 1"));
+            d->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+        });
+        QVERIFY(inspect->startEdit(QStringLiteral("rowSelectSQL")));
+        QVERIFY(memo->ran);
+    } else if (action == QLatin1String("permissions")) {
+        auto driver = test::runModal([](QWidget *d) { d->close(); });
+        w->dataInspectRow8ButtonClick();
+        QVERIFY(driver->ran);
+    }
+    if (step.isEmpty()) {
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->documentText(), beforeText);
+        return;
+    }
+    const QString after = shown(w);
+    const QString afterText = w->documentText();
+    QVERIFY(afterText != beforeText);
+    // One action, one step, also once the inspector has finished with it.
+    QCoreApplication::processEvents();
+    QCOMPARE(w->undoStack()->count(), 1);
+    QCOMPARE(undo->text(), QStringLiteral("撤销 ") + step);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+
+    undo->trigger();
+    QCOMPARE(shown(w), before);
+    QCOMPARE(w->documentText(), beforeText);
+    QCOMPARE(w->windowTitle(), caption);
+    // Putting the edits back is no edit of its own.
+    QCOMPARE(w->undoStack()->count(), 1);
+    redo->trigger();
+    QCOMPARE(shown(w), after);
+    QCOMPARE(w->documentText(), afterText);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(w->windowTitle(), caption);
+    const ParsedDocument saved = parseConfiguration(stored(QStringLiteral("TB")), ChartModule);
+    QVERIFY(saved.ok());
+    QCOMPARE(serializeDocument(saved.doc), afterText);
 }
 
 QTEST_MAIN(TestChartEditor)

@@ -1,14 +1,17 @@
 #include "TestSupport.h"
 #include "app/AppWindows.h"
 #include "app/mainFrm.h"
+#include "app/selServer.h"
 #include "catalogue/openModule.h"
 #include "editors/editReportModule.h"
 #include "rules/RuleEditors.h"
 #include "rules/SectionGrid.h"
 #include "rules/editReportAuth.h"
 #include "store/DM.h"
+#include "store/Drafts.h"
 #include "store/catalogueOps.h"
 #include "store/codes.h"
+#include "store/paths.h"
 #include "widgets/PropertyInspector.h"
 
 #include <QCheckBox>
@@ -18,15 +21,25 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QUndoStack>
+#include <QUndoView>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace quorel;
 
 namespace {
 const QString kSaved = QStringLiteral("配置信息保存成功!");
 const QString kAsk = QStringLiteral("未保存的信息不会更新到服务器，确定关闭吗?");
+const QString kSavedSince = QStringLiteral("模块在这些修改之后又保存过，恢复将替换那次保存的内容。仍然恢复吗?");
+// The switch that makes this executable the program draftAfterKill kills.
+const char kEditUntilKilled[] = "--edit-until-killed";
 
 QString column(const QString &field, const QString &title, const QString &more = QString())
 {
@@ -61,6 +74,13 @@ private slots:
     void brokenDocument_data();
     void brokenDocument();
     void aUsersPath();
+    void undoRedo_data();
+    void undoRedo();
+    void undoKeysAndHistory();
+    void undoKeepsTheCurrentColumn();
+    void drafts_data();
+    void drafts();
+    void draftAfterKill();
 
 private:
     void createReport(const QString &name, const QString &configuration);
@@ -69,6 +89,9 @@ private:
     TeditReportModuleFrm *openFromSearch(const QString &name);
     static QStringList gridRows(TeditReportModuleFrm *w);
     static QString editorRow(TeditReportModuleFrm *w);
+    static QString shown(TeditReportModuleFrm *w);
+    static QString draftFile(const QString &module);
+    static QString offerText(const QString &module);
 
     std::unique_ptr<test::ProgramDir> m_dir;
 };
@@ -128,6 +151,55 @@ QString TestReportEditor::editorRow(TeditReportModuleFrm *w)
         w->edtWidth()->text(),     w->edtFontName()->currentText(),
         w->edtFontSize()->text(),  w->chkDispSum()->isChecked() ? QStringLiteral("√") : QStringLiteral("×")}
         .join(u'|');
+}
+
+// What the window shows of its document: the grid and the inspector.
+QString TestReportEditor::shown(TeditReportModuleFrm *w)
+{
+    QStringList s = gridRows(w);
+    for (const char *row : {"rowSelectSQL", "rowReportHeader", "rowWidth", "rowHeight"})
+        s << w->dataInspect()->text(QLatin1String(row));
+    return s.join(u'\n');
+}
+
+namespace {
+QString catalogueKey()
+{
+    const QSqlDatabase db = appWindows().DMFrm->database();
+    return db.hostName() + u'/' + db.databaseName();
+}
+
+QAction *tool(QWidget *w, const char *name)
+{
+    return w->findChild<QAction *>(QLatin1String(name));
+}
+
+// A document's root as compact text, as storedRoot gives a stored one.
+QString rootText(const QString &document)
+{
+    QDomDocument doc;
+    if (!doc.setContent(document))
+        return QStringLiteral("unreadable: ") + document;
+    QString text;
+    QTextStream out(&text);
+    doc.documentElement().save(out, -1);
+    return text;
+}
+} // namespace
+
+QString TestReportEditor::draftFile(const QString &module)
+{
+    return DraftStore().fileOf(catalogueKey(), module);
+}
+
+// The question the opening asks about the module's draft, with the time the draft was written.
+QString TestReportEditor::offerText(const QString &module)
+{
+    const std::optional<Draft> draft = DraftStore().read(catalogueKey(), module);
+    if (!draft)
+        return QStringLiteral("<no draft>");
+    return QStringLiteral("发现未保存的修改（%1），是否恢复?")
+        .arg(draft->written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void TestReportEditor::documents_data()
@@ -312,6 +384,8 @@ void TestReportEditor::closing()
     w->edtFieldName()->setText(QStringLiteral("a"));
     w->edtTitle()->setText(QStringLiteral("A"));
     w->bsSkinSpeedButton1Click();
+    // The unsaved column is kept as a draft until the user gives it up.
+    QVERIFY(QFile::exists(draftFile(QStringLiteral("BB"))));
     test::MessageRecorder boxes;
     if (answer)
         boxes.expect(QStringLiteral("确定"), kAsk, MsgButton(answer), MsgIcon::Question);
@@ -336,6 +410,9 @@ void TestReportEditor::closing()
     QCOMPARE(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty(), closes);
     // Whatever closed, nothing was written.
     QCOMPARE(stored(QStringLiteral("BB")), QStringLiteral("<ReportModule/>"));
+    // Yes to the question gives the work up, draft and all; No keeps both.
+    if (answer)
+        QCOMPARE(QFile::exists(draftFile(QStringLiteral("BB"))), answer == MsgNo);
 }
 
 void TestReportEditor::brokenDocument_data()
@@ -417,5 +494,340 @@ void TestReportEditor::aUsersPath()
     QVERIFY(!w->document().documentElement().firstChildElement(QStringLiteral("Authentication")).isNull());
 }
 
-QTEST_MAIN(TestReportEditor)
+void TestReportEditor::undoRedo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("add") << "add"
+                         << "增加字段 d";
+    QTest::newRow("modify") << "modify second"
+                            << "修改字段 b";
+    QTest::newRow("delete") << "delete second"
+                            << "删除字段 b";
+    QTest::newRow("header in the inspector") << "header"
+                                             << "修改 表头文字";
+    QTest::newRow("height in the inspector") << "height"
+                                             << "修改 高度";
+    QTest::newRow("SQL through its pop-up") << "sql"
+                                            << "修改 SQL";
+    // Opening the permission editor appends its section, even when it is left at once.
+    QTest::newRow("permission editor") << "permissions"
+                                       << "修改 权限设置";
+}
+
+// Each edit is one step: undo shows and stores the state before it, redo the state after it, and
+// the caption is marked while the window differs from what is stored.
+void TestReportEditor::undoRedo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, step);
+    createReport(QStringLiteral("BB"), report("<Data>" + column("a", "A") + column("b", "B") + column("c", "C") +
+                                              "</Data><reportHeader>月报</reportHeader><height>40</height>"));
+    TeditReportModuleFrm *w = openFromSearch(QStringLiteral("BB"));
+    QVERIFY(w);
+    const QString caption = QStringLiteral("配置报表模块 BB:销售报表");
+    QCOMPARE(w->windowTitle(), caption);
+    QAction *undo = tool(w, "actUndo");
+    QAction *redo = tool(w, "actRedo");
+    QVERIFY(undo && redo && tool(w, "actHistory"));
+    // Opening completes the columns; that is no step of the user's.
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!QFile::exists(draftFile(QStringLiteral("BB"))));
+
+    const QString before = shown(w);
+    const QString beforeText = w->documentText();
+    test::MessageRecorder boxes;
+    if (action == QLatin1String("add")) {
+        w->edtFieldName()->setText(QStringLiteral("d"));
+        w->edtTitle()->setText(QStringLiteral("D"));
+        w->bsSkinSpeedButton1Click();
+    } else if (action == QLatin1String("modify second")) {
+        w->grid()->clickRow(2);
+        w->edtTitle()->setText(QStringLiteral("B2"));
+        w->bsSkinSpeedButton2Click();
+    } else if (action == QLatin1String("delete second")) {
+        w->grid()->clickRow(2);
+        w->bsSkinSpeedButton3Click();
+    } else if (action == QLatin1String("header")) {
+        w->dataInspect()->setText(QStringLiteral("rowReportHeader"), QStringLiteral("年报"));
+        w->dataInspectEdited(QStringLiteral("rowReportHeader"));
+    } else if (action == QLatin1String("height")) {
+        w->dataInspect()->setText(QStringLiteral("rowHeight"), QStringLiteral("80"));
+        w->dataInspectEdited(QStringLiteral("rowHeight"));
+    } else if (action == QLatin1String("sql")) {
+        auto driver = test::runModal([](QWidget *dialog) {
+            dialog->findChild<QPlainTextEdit *>(QStringLiteral("memoTextEdit"))->setPlainText("select * from t");
+            dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+        });
+        w->dataInspect()->rowButton(QStringLiteral("rowSelectSQL"))->click();
+        QVERIFY(driver->ran);
+    } else if (action == QLatin1String("permissions")) {
+        auto driver = test::runModal([](QWidget *d) { qobject_cast<QDialog *>(d)->reject(); });
+        w->dataInspect()->rowButton(QStringLiteral("dataInspectRow8"))->click();
+        QVERIFY(driver->ran);
+    }
+    const QString after = shown(w);
+    const QString afterText = w->documentText();
+    QVERIFY(afterText != beforeText);
+    QCOMPARE(undo->text(), QStringLiteral("撤销 ") + step);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+    QVERIFY(QFile::exists(draftFile(QStringLiteral("BB"))));
+
+    undo->trigger();
+    QCOMPARE(shown(w), before);
+    QCOMPARE(w->documentText(), beforeText);
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(!undo->isEnabled());
+    // Back at the stored state there is nothing to keep.
+    QVERIFY(!QFile::exists(draftFile(QStringLiteral("BB"))));
+    QCOMPARE(redo->text(), QStringLiteral("重做 ") + step);
+
+    redo->trigger();
+    QCOMPARE(shown(w), after);
+    QCOMPARE(w->documentText(), afterText);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+
+    // A save stores what the window shows and is the new clean state; the steps stay.
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(stored(QStringLiteral("BB")), rootText(afterText));
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(!QFile::exists(draftFile(QStringLiteral("BB"))));
+    undo->trigger();
+    QCOMPARE(shown(w), before);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(stored(QStringLiteral("BB")), rootText(beforeText));
+}
+
+// The keys as a user presses them in the window, and the history list that goes back to any point.
+void TestReportEditor::undoKeysAndHistory()
+{
+    createReport(QStringLiteral("BB"), report(""));
+    TeditReportModuleFrm *w = openFromSearch(QStringLiteral("BB"));
+    QVERIFY(w);
+    appWindows().mainFrm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(appWindows().mainFrm));
+    const auto key = [w](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(w->grid(), k, m); };
+    for (const QString &field : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        w->edtFieldName()->setText(field);
+        w->edtTitle()->setText(field.toUpper());
+        key(Qt::Key_A, Qt::ControlModifier);
+    }
+    QCOMPARE(w->grid()->entryCount(), 3);
+    w->grid()->setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w->grid()->entryCount(), 2);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w->grid()->entryCount(), 1);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w->grid()->entryCount(), 2);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(gridRows(w), (QStringList{"a|A|100|宋体|9|×", "b|B|100|宋体|9|×", "c|C|100|宋体|9|×", "|||||"}));
+
+    // 历史 lists the opened state and the three steps; choosing the first step goes back to it.
+    QStringList listed;
+    auto driver = test::runModal([&listed](QWidget *d) {
+        QCOMPARE(d->objectName(), QStringLiteral("historyDialog"));
+        auto *view = d->findChild<QUndoView *>(QStringLiteral("historyView"));
+        QVERIFY(view);
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            listed << view->model()->index(r, 0).data().toString();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        d->close();
+    });
+    tool(w, "actHistory")->trigger();
+    QVERIFY(driver->ran);
+    QCOMPARE(listed, (QStringList{"<打开时>", "增加字段 a", "增加字段 b", "增加字段 c"}));
+    QCOMPARE(gridRows(w), (QStringList{"a|A|100|宋体|9|×", "|||||"}));
+    QCOMPARE(w->windowTitle(), QStringLiteral("配置报表模块 BB:销售报表*"));
+    // Keys in an edit stay the edit's own.
+    w->edtTitle()->setFocus();
+    w->edtTitle()->setText(QStringLiteral("X"));
+    QTest::keyClick(w->edtTitle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w->grid()->entryCount(), 1);
+}
+
+// Undo keeps the highlighted column where it still exists, and the editors show it.
+void TestReportEditor::undoKeepsTheCurrentColumn()
+{
+    createReport(QStringLiteral("BB"),
+                 report("<Data>" + column("a", "A") + column("b", "B") + column("c", "C") + "</Data>"));
+    TeditReportModuleFrm *w = open(QStringLiteral("BB"));
+    QVERIFY(w);
+    w->dataInspect()->setText(QStringLiteral("rowReportHeader"), QStringLiteral("年报"));
+    w->dataInspectEdited(QStringLiteral("rowReportHeader"));
+    w->grid()->clickRow(3);
+    tool(w, "actUndo")->trigger();
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowReportHeader")), QString());
+    QCOMPARE(w->currentEntry(), 3);
+    QCOMPARE(editorRow(w), QStringLiteral("c|C|100|宋体|9|×"));
+    // A column the undone step removes is no longer there to be current.
+    tool(w, "actRedo")->trigger();
+    w->edtFieldName()->setText(QStringLiteral("d"));
+    w->edtTitle()->setText(QStringLiteral("D"));
+    w->bsSkinSpeedButton1Click();
+    w->grid()->clickRow(4);
+    QCOMPARE(w->currentEntry(), 4);
+    tool(w, "actUndo")->trigger();
+    QCOMPARE(w->grid()->entryCount(), 3);
+    QCOMPARE(w->currentEntry(), 1);
+    QCOMPARE(editorRow(w), QStringLiteral("a|A|100|宋体|9|×"));
+}
+
+void TestReportEditor::drafts_data()
+{
+    QTest::addColumn<bool>("savedLater"); // the module was saved again after the draft began
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("recovered");
+    QTest::newRow("Yes takes the draft as unsaved changes") << false << QList<int>{MsgYes} << true;
+    QTest::newRow("No gives the draft up for good") << false << QList<int>{MsgNo} << false;
+    QTest::newRow("saved again since: Yes twice takes the draft") << true << QList<int>{MsgYes, MsgYes} << true;
+    QTest::newRow("saved again since: No keeps that save") << true << QList<int>{MsgYes, MsgNo} << false;
+    QTest::newRow("saved again since: No at once keeps that save") << true << QList<int>{MsgNo} << false;
+}
+
+// A draft left by a window of an earlier run is offered when the module opens again.
+void TestReportEditor::drafts()
+{
+    QFETCH(bool, savedLater);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, recovered);
+    createReport(QStringLiteral("BB"), report("<Data>" + complete("a", "A") + "</Data>"));
+    TeditReportModuleFrm *w = openFromSearch(QStringLiteral("BB"));
+    QVERIFY(w);
+    w->edtFieldName()->setText(QStringLiteral("draft"));
+    w->edtTitle()->setText(QStringLiteral("草稿"));
+    w->bsSkinSpeedButton1Click();
+    const QString draftText = w->documentText();
+    const std::optional<Draft> left = DraftStore().read(catalogueKey(), QStringLiteral("BB"));
+    QVERIFY(left);
+    QCOMPARE(left->text, draftText);
+    // The earlier run ends; its draft stays on disk as it was.
+    QPointer<QWidget> closing = w;
+    w->bsSkinSpeedButton4Click();
+    QTRY_VERIFY(closing.isNull());
+    QVERIFY(DraftStore().write(*left));
+    if (savedLater)
+        QVERIFY(test::queryRows(appWindows().DMFrm,
+                                QStringLiteral("update system_Modules set Configuration='%1' where name='BB'")
+                                    .arg(report("<Data>" + complete("a", "A") + complete("later", "后存") + "</Data>")))
+                    .isEmpty());
+    const QString storedNow = stored(QStringLiteral("BB"));
+
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("确认"), offerText(QStringLiteral("BB")), MsgButton(answers.value(0)));
+    if (answers.size() > 1)
+        boxes.expect(QStringLiteral("确认"), kSavedSince, MsgButton(answers.value(1)));
+    w = openFromSearch(QStringLiteral("BB"));
+    QVERIFY(w);
+    VERIFY_MESSAGES(boxes);
+    const QString caption = QStringLiteral("配置报表模块 BB:销售报表");
+    const QStringList draftRows{"a|A|100|宋体|9|×", "draft|草稿|100|宋体|9|×", "|||||"};
+    if (!recovered) {
+        QCOMPARE(rootText(w->documentText()), storedNow);
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(!tool(w, "actUndo")->isEnabled());
+        QVERIFY(!QFile::exists(draftFile(QStringLiteral("BB"))));
+        // Not offered again.
+        closing = w;
+        w->bsSkinSpeedButton4Click();
+        QTRY_VERIFY(closing.isNull());
+        QVERIFY(openFromSearch(QStringLiteral("BB")));
+        VERIFY_MESSAGES(boxes);
+        QCOMPARE(stored(QStringLiteral("BB")), storedNow);
+        return;
+    }
+    QCOMPARE(gridRows(w), draftRows);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+    QCOMPARE(tool(w, "actUndo")->text(), QStringLiteral("撤销 恢复未保存的修改"));
+    QVERIFY(QFile::exists(draftFile(QStringLiteral("BB"))));
+    tool(w, "actUndo")->trigger();
+    QCOMPARE(w->documentText().contains(QStringLiteral("draft")), false);
+    QCOMPARE(w->windowTitle(), caption);
+    tool(w, "actRedo")->trigger();
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    w->saveButtonClick();
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(stored(QStringLiteral("BB")), rootText(draftText));
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(!QFile::exists(draftFile(QStringLiteral("BB"))));
+}
+
+namespace {
+// The program that is killed: logs in on the test's folder, opens BB from the module search, adds a
+// column and waits; the draft is all that is left of the column.
+int editUntilKilled(const QString &dir)
+{
+    setMessageResponder([](const MessageRequest &r) {
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(r.text));
+        std::exit(3);
+        return MsgOk;
+    });
+    setProgramDir(dir);
+    DraftStore::setDefaultFolder(dir + QStringLiteral("/drafts"));
+    createAppWindows();
+    appWindows().editors->registerEditor(
+        ReportModule, [](TDMFrm *dm) { return new TeditReportModuleFrm(dm, appWindows().ruleEditors); });
+    appWindows().selServerFrm->connectServer();
+    auto *w = test::openFromSearch<TeditReportModuleFrm>(QStringLiteral("BB"));
+    if (!w)
+        return 2;
+    w->edtFieldName()->setText(QStringLiteral("killed"));
+    w->edtTitle()->setText(QStringLiteral("未保存"));
+    w->bsSkinSpeedButton1Click();
+    return QApplication::exec();
+}
+} // namespace
+
+// The program is killed with unsaved work; opening the module again offers that work back.
+void TestReportEditor::draftAfterKill()
+{
+    createReport(QStringLiteral("BB"), report("<Data>" + complete("a", "A") + "</Data>"));
+    const QString file = draftFile(QStringLiteral("BB"));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(), {QLatin1String(kEditUntilKilled), m_dir->path(),
+                                                            QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file) || program.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(program.state() == QProcess::Running, qPrintable(QString::number(program.exitCode())));
+    program.kill();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(stored(QStringLiteral("BB")), report("<Data>" + complete("a", "A") + "</Data>"));
+
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("确认"), offerText(QStringLiteral("BB")), MsgYes);
+    TeditReportModuleFrm *w = openFromSearch(QStringLiteral("BB"));
+    QVERIFY(w);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(gridRows(w), (QStringList{"a|A|100|宋体|9|×", "killed|未保存|100|宋体|9|×", "|||||"}));
+    QCOMPARE(w->windowTitle(), QStringLiteral("配置报表模块 BB:销售报表*"));
+    // Undo goes back to the stored text, redo to the recovered one.
+    tool(w, "actUndo")->trigger();
+    QCOMPARE(gridRows(w), (QStringList{"a|A|100|宋体|9|×", "|||||"}));
+    QCOMPARE(w->windowTitle(), QStringLiteral("配置报表模块 BB:销售报表"));
+    tool(w, "actRedo")->trigger();
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    QTest::keyClick(w->edtTitle(), Qt::Key_S, Qt::ControlModifier);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(stored(QStringLiteral("BB")),
+             report("<Data>" + complete("a", "A") + complete("killed", "未保存") + "</Data>"));
+    QVERIFY(!QFile::exists(file));
+}
+
+int main(int argc, char *argv[])
+{
+    QTEST_MAIN_SETUP()
+    if (argc >= 3 && qstrcmp(argv[1], kEditUntilKilled) == 0)
+        return editUntilKilled(QString::fromLocal8Bit(argv[2]));
+    TestReportEditor tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_reportEditor.moc"

@@ -1,5 +1,6 @@
 #include "StoreSupport.h"
 #include "store/DM.h"
+#include "store/Drafts.h"
 #include "store/IniFile.h"
 #include "store/Statements.h"
 #include "store/catalogueOps.h"
@@ -9,8 +10,10 @@
 #include "store/sqldialect.h"
 #include "store/textcodec.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTcpServer>
@@ -59,6 +62,9 @@ private slots:
     void catalogueTablesAreNoModules();
     void loneSurrogatesRunNothing_data();
     void loneSurrogatesRunNothing();
+
+    void drafts_data();
+    void drafts();
 };
 
 void TestStore::cipherKnownTexts_data()
@@ -870,6 +876,81 @@ void TestStore::componentsBelongToTheirOwner()
     // A data module that goes first leaves its components failing, not dangling.
     delete dm;
     QVERIFY(!ds->open());
+}
+
+void TestStore::drafts_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readCatalogue");
+    QTest::addColumn<QString>("readModule");
+    QTest::addColumn<bool>("sameFile"); // the file read is the one written, whatever its name
+    QTest::addColumn<bool>("found");
+
+    const QString cat = QStringLiteral("sqlite//srv/cat.db");
+    QTest::newRow("a draft reads back as written")
+        << cat << "BB"
+        << "<ReportModule><Data/></ReportModule>" << cat << "BB" << false << true;
+    QTest::newRow("CR LF, a lone CR, blanks and Chinese kept exactly")
+        << cat << "BB"
+        << "<ReportModule>\r\n <selectSQL>select 1\r\nfrom 销售\r</selectSQL>  \n</ReportModule>\r\n"
+        << cat << "BB" << false << true;
+    QTest::newRow("a name no file could carry") << cat << "a/../b:*?\"<>|\\考勤"
+                                                << "<AddOnModule/>" << cat << "a/../b:*?\"<>|\\考勤" << false << true;
+    QTest::newRow("another module's draft is not read") << cat << "BB"
+                                                        << "<ReportModule/>" << cat << "CC" << false << false;
+    QTest::newRow("the module of another catalogue is another module") << cat << "BB"
+                                                                       << "<ReportModule/>"
+                                                                       << "srv/other"
+                                                                       << "BB" << false << false;
+    QTest::newRow("names differing in letter case are different drafts")
+        << cat << "BB"
+        << "<ReportModule/>" << cat << "bb" << false << false;
+    // Files are named by a digest; a file that names another module is not this module's draft.
+    QTest::newRow("a file holding another module's draft is not read")
+        << cat << "BB"
+        << "<ReportModule/>" << cat << "CC" << true << false;
+}
+
+void TestStore::drafts()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, module);
+    QFETCH(QString, text);
+    QFETCH(QString, readCatalogue);
+    QFETCH(QString, readModule);
+    QFETCH(bool, sameFile);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    const DraftStore store(dir.path() + QStringLiteral("/drafts")); // made by the first write
+    const Draft draft{catalogue, module, QStringLiteral("<ReportModule>\r\n</ReportModule>"), text,
+                      QDateTime::currentDateTime()};
+    QVERIFY(store.write(draft));
+    const QString file = store.fileOf(catalogue, module);
+    QCOMPARE(QFileInfo(file).dir(), QDir(store.folder()));
+    if (sameFile)
+        QVERIFY(QFile::copy(file, store.fileOf(readCatalogue, readModule)));
+
+    std::optional<Draft> read = store.read(readCatalogue, readModule);
+    QCOMPARE(read.has_value(), found);
+    if (found) {
+        QCOMPARE(read->catalogue, catalogue);
+        QCOMPARE(read->module, module);
+        QCOMPARE(read->baseText, draft.baseText);
+        QCOMPARE(read->text, text);
+        QCOMPARE(read->written, draft.written);
+        // A later write replaces the draft whole.
+        Draft later = draft;
+        later.text = QStringLiteral("<ReportModule/>");
+        QVERIFY(store.write(later));
+        QCOMPARE(store.read(catalogue, module)->text, later.text);
+    }
+    // Removing the draft that was read leaves the other alone; removing what is not there is harmless.
+    store.remove(readCatalogue, readModule);
+    QVERIFY(!store.read(readCatalogue, readModule));
+    QCOMPARE(store.read(catalogue, module).has_value(), !found);
+    store.remove(readCatalogue, readModule);
 }
 
 QTEST_MAIN(TestStore)

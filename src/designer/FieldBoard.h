@@ -8,8 +8,31 @@
 #include "widgets/PropertyInspector.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
 
 namespace quorel {
+
+// The outline around each further field of a selection of several; the current field has the
+// surface's own mark.
+class SelectionFrame : public QWidget
+{
+public:
+    explicit SelectionFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("selectionFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 // What the designer window and the sub-table window do alike with their field set: the label and
 // sample of each field on the surface, the layout, finding the field behind a clicked widget,
@@ -68,6 +91,7 @@ public:
             bottom = qMax(bottom, g.editorTop + g.editorHeight + m_surface->scrollY());
         }
         m_surface->setContentHeight(bottom + 20);
+        placeFrames();
     }
 
     // The field whose label or editor the widget is. Identifiers would do the same but for two
@@ -82,7 +106,28 @@ public:
             if (f->editorWidget() == w || f->labelWidget() == w)
                 return f;
         }
+        // A click between a selected field's label and editor meets its outline.
+        for (int i = 0; i < m_frames.size() && i < m_framed.size(); ++i) {
+            if (m_frames.at(i) == w && m_frames.at(i)->isVisible())
+                return m_framed.at(i);
+        }
         return nullptr;
+    }
+
+    // Outlines these fields besides the current one; an empty list removes the outlines. The
+    // fields must stay in the set until the outlines are removed or replaced.
+    void markSelected(const QList<Control *> &fields)
+    {
+        m_framed = fields;
+        placeFrames();
+    }
+    QList<QWidget *> selectionFrames() const
+    {
+        QList<QWidget *> shown;
+        for (const QPointer<QWidget> &f : m_frames)
+            if (f && f->isVisibleTo(m_surface->canvas()))
+                shown << f.data();
+        return shown;
     }
 
     // Frames the field whose properties the inspector shows; null removes the frame.
@@ -143,6 +188,27 @@ public:
     static QString nameFromCaption(const QString &caption) { return proposedIdentifier(caption); }
 
 private:
+    void placeFrames()
+    {
+        while (m_frames.size() < m_framed.size())
+            m_frames << new SelectionFrame(m_surface->canvas());
+        for (int i = 0; i < m_frames.size(); ++i) {
+            QWidget *frame = m_frames.at(i);
+            if (!frame)
+                continue;
+            auto *label = i < m_framed.size() ? qobject_cast<QWidget *>(m_framed.at(i)->labelWidget()) : nullptr;
+            auto *editor = i < m_framed.size() ? qobject_cast<QWidget *>(m_framed.at(i)->editorWidget()) : nullptr;
+            if (!label || !editor) {
+                frame->hide();
+                continue;
+            }
+            frame->setGeometry((label->geometry() | editor->geometry()).adjusted(-3, -3, 3, 3));
+            // Behind the samples, so a click on a field still finds the field first.
+            frame->lower();
+            frame->show();
+        }
+    }
+
     // The widest a caption may be drawn without running into the next field: a half-width field
     // keeps 40 pixels of editor in its half, a full-width one has its own line.
     static int captionRoom(const TFieldControl &f, int surfaceWidth)
@@ -172,6 +238,8 @@ private:
     QWidget *m_parent;
     bool m_columns;
     TFieldControlSet<Control> *m_set = nullptr;
+    QList<Control *> m_framed;
+    QList<QPointer<QWidget>> m_frames;
 };
 
 } // namespace quorel

@@ -69,6 +69,7 @@ TsubTableFrm::TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget
         if (TWorkFlowSubTableControl *c = m_board.fieldOf(child)) {
             m_model->columns().MoveToDrop(c, pos.x(), pos.y(), m_surface->surfaceWidth());
             m_board.Arrange();
+            changed(QStringLiteral("移动子表字段 ") + c->name());
         }
     });
     connect(m_surface, &DesignSurface::dropped, this, &TsubTableFrm::dropOnSurface);
@@ -134,8 +135,10 @@ void TsubTableFrm::selectColumn(TWorkFlowSubTableControl *column)
 TWorkFlowSubTableControl *TsubTableFrm::AddFieldOfKind(FieldKind kind)
 {
     TWorkFlowSubTableControl *column = addColumn(kind);
-    if (column)
+    if (column) {
         m_board.reveal(column);
+        changed(QStringLiteral("添加子表字段 ") + column->name());
+    }
     return column;
 }
 
@@ -170,6 +173,7 @@ void TsubTableFrm::dropOnSurface(const QMimeData *data, const QPoint &pos)
         m_model->columns().MoveToDrop(column, pos.x(), pos.y(), m_surface->surfaceWidth());
         m_board.Arrange();
         m_board.reveal(column);
+        changed(QStringLiteral("添加子表字段 ") + column->name());
     }
     m_palette->setSelectedIndex(0);
 }
@@ -184,9 +188,19 @@ void TsubTableFrm::btnDeleteClick()
 {
     if (!m_current)
         return;
+    const QString name = m_current->name();
+    m_board.markCurrent(nullptr);
     m_model->columns().RemoveField(m_current);
+    m_current = nullptr;
     m_board.Arrange();
     showOwnProperties();
+    changed(QStringLiteral("删除子表字段 ") + name);
+}
+
+void TsubTableFrm::changed(const QString &what)
+{
+    if (m_record)
+        m_record(what);
 }
 
 void TsubTableFrm::dataInspectEdited(const QString &row)
@@ -213,13 +227,15 @@ void TsubTableFrm::dataInspectEdited(const QString &row)
     }
     if (m_current)
         m_board.refreshWidgets(m_current);
+    changed(QStringLiteral("修改子表 ") + m_inspect->caption(row));
 }
 
 void TsubTableFrm::inspectorButtonClick(const QString &row)
 {
     if (row == QLatin1String("dataInspectRow22") && m_current && m_rules &&
-        m_rules->hasEditor(RuleKind::ModelChildFields))
-        m_rules->edit(RuleKind::ModelChildFields, this, m_current->MappingsElement());
+        m_rules->hasEditor(RuleKind::ModelChildFields) &&
+        m_rules->edit(RuleKind::ModelChildFields, this, m_current->MappingsElement()))
+        changed(QStringLiteral("修改子表 ") + m_inspect->caption(row));
 }
 
 } // namespace quorel

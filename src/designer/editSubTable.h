@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -32,6 +33,9 @@ public:
     DesignSurface *surface() const { return m_surface; }
     PropertyInspector *dataInspect() const { return m_inspect; }
     QAction *deleteAction() const { return m_delete; }
+    // Told after each completed edit, with the edit's name: the designer records it as a step of
+    // its module document, of which the field element is a part.
+    void setRecorder(std::function<void(const QString &what)> record) { m_record = std::move(record); }
 
 public slots:
     TWorkFlowSubTableControl *AddFieldOfKind(FieldKind kind);
@@ -48,6 +52,7 @@ private:
     void selectColumn(TWorkFlowSubTableControl *column);
     void showOwnProperties();
     void dropOnSurface(const QMimeData *data, const QPoint &pos);
+    void changed(const QString &what);
 
     RuleEditors *m_rules;
     std::unique_ptr<TWorkFlowSubTable> m_model;
@@ -57,6 +62,7 @@ private:
     PropertyInspector *m_inspect;
     QAction *m_delete;
     FieldBoard<TWorkFlowSubTableControl> m_board;
+    std::function<void(const QString &)> m_record;
 };
 
 } // namespace quorel

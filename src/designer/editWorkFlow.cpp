@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QSplitter>
@@ -27,6 +28,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace quorel {
@@ -77,6 +80,8 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     tools->addSeparator();
     m_delete = action("btnDelete", "删除所选组件", QStyle::SP_TrashIcon, &TeditWorkFlowFrm::btnDeleteClick);
     m_delete->setEnabled(false);
+    tools->addSeparator();
+    addUndoTools(tools);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     m_palette->setObjectName(QStringLiteral("NavBar1"));
@@ -116,11 +121,14 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     layout->addWidget(split, 1);
 
     connect(m_surface, &DesignSurface::clicked, this, [this] { surfaceClick(); });
-    connect(m_surface, &DesignSurface::childClicked, this, &TeditWorkFlowFrm::EditorClick);
+    connect(m_surface, &DesignSurface::childClicked, this, [this](QWidget *child) {
+        fieldClicked(child, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+    });
     connect(m_surface, &DesignSurface::childDropped, this, [this](QWidget *child, const QPoint &pos) {
         if (TWorkFlowControl *f = m_board.fieldOf(child)) {
             m_model->fields().MoveToDrop(f, pos.x(), pos.y(), m_surface->surfaceWidth());
             m_board.Arrange();
+            recordChange(QStringLiteral("移动字段 ") + f->name());
         }
     });
     connect(m_surface, &DesignSurface::dropped, this, &TeditWorkFlowFrm::dropOnSurface);
@@ -139,8 +147,20 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     const auto add = [this](Qt::Key key, FieldKind kind) {
         return KeyBinding{key, Qt::AltModifier, KeyBinding::Release, nullptr, [this, kind] { AddFieldOfKind(kind); }};
     };
+    // The surface's own keys, only while it has the focus: an inspector edit keeps its arrows and
+    // its Delete.
+    const auto onSurface = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, std::function<void()> act) {
+        return KeyBinding{key, modifiers, KeyBinding::Press, m_surface, std::move(act)};
+    };
     new KeyPreview(this,
-                   KeyMap{{Qt::Key_S, Qt::ControlModifier, KeyBinding::Release, nullptr, [this] { btnSaveClick(); }},
+                   KeyMap{onSurface(Qt::Key_Up, Qt::ControlModifier, [this] { moveSelected(-1); }),
+                          onSurface(Qt::Key_Down, Qt::ControlModifier, [this] { moveSelected(1); }),
+                          onSurface(Qt::Key_Up, Qt::NoModifier, [this] { stepCurrent(-1); }),
+                          onSurface(Qt::Key_Left, Qt::NoModifier, [this] { stepCurrent(-1); }),
+                          onSurface(Qt::Key_Down, Qt::NoModifier, [this] { stepCurrent(1); }),
+                          onSurface(Qt::Key_Right, Qt::NoModifier, [this] { stepCurrent(1); }),
+                          onSurface(Qt::Key_Delete, Qt::NoModifier, [this] { btnDeleteClick(); }),
+                          {Qt::Key_S, Qt::ControlModifier, KeyBinding::Release, nullptr, [this] { btnSaveClick(); }},
                           add(Qt::Key_T, FieldKind::TextBox),
                           add(Qt::Key_I, FieldKind::IntBox),
                           add(Qt::Key_F, FieldKind::FloatBox),
@@ -164,6 +184,9 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
 
 TeditWorkFlowFrm::~TeditWorkFlowFrm()
 {
+    // The stack is cleared as the window's children go, when there is no window left to write a
+    // draft of.
+    disconnect(undoStack(), nullptr, this, nullptr);
     // The fields own their widgets; they go before the surface does.
     m_model.reset();
 }
@@ -181,7 +204,69 @@ bool TeditWorkFlowFrm::loadModule(const QString &moduleName)
     showModulePage();
     m_palette->setSelectedIndex(0);
     m_board.Arrange();
+    startHistory();
     return true;
+}
+
+QString TeditWorkFlowFrm::documentText() const
+{
+    return m_model ? m_model->DocumentText() : QString();
+}
+
+void TeditWorkFlowFrm::restoreDocument(const QString &text)
+{
+    if (!m_model)
+        return;
+    std::unique_ptr<TWorkFlowModule> model =
+        TWorkFlowModule::fromConfiguration(text, m_model->name(), m_model->title(), m_model->authType());
+    if (!model)
+        return;
+    const bool dataShown = dataPageShown();
+    const int index = m_current ? m_model->fields().IndexOfField(m_current) : -1;
+    const QString name = m_current ? m_current->name() : QString();
+    const QString dataRow = m_dataInspect->currentRow();
+    const QString moduleRow = m_moduleInspect->currentRow();
+    const int scroll = m_surface->scrollY();
+    // An edit left open belongs to the document being replaced.
+    m_dataInspect->cancelEdit();
+    m_moduleInspect->cancelEdit();
+    m_board.markSelected({});
+    m_board.markCurrent(nullptr);
+    m_selected.clear();
+    m_current = nullptr;
+    m_board.setSet(nullptr);
+    m_model = std::move(model);
+    m_board.setSet(&m_model->fields());
+    m_board.Arrange();
+    m_surface->setScrollY(scroll);
+
+    // The same field again: by its name where only one field has it (an undone move), else by
+    // its place (an undone rename).
+    TWorkFlowControls &fields = m_model->fields();
+    TWorkFlowControl *current = nullptr;
+    if (index >= 0) {
+        for (int i = 0; i < fields.count(); ++i) {
+            if (fields.at(i)->name() != name)
+                continue;
+            if (current) {
+                current = nullptr;
+                break;
+            }
+            current = fields.at(i);
+        }
+        if (!current && index < fields.count())
+            current = fields.at(index);
+    }
+    showRows(m_moduleInspect, m_model->ShowInInspector());
+    m_current = current;
+    if (dataShown && current)
+        selectField(current);
+    else
+        showModulePage();
+    if (!dataRow.isEmpty())
+        m_dataInspect->setCurrentRow(dataRow);
+    if (!moduleRow.isEmpty())
+        m_moduleInspect->setCurrentRow(moduleRow);
 }
 
 bool TeditWorkFlowFrm::dataPageShown() const
@@ -194,10 +279,18 @@ void TeditWorkFlowFrm::showModulePage()
     showRows(m_moduleInspect, m_model->ShowInInspector());
     m_pages->setCurrentWidget(m_moduleInspect);
     m_delete->setEnabled(false);
+    m_selected.clear();
+    m_board.markSelected({});
     m_board.markCurrent(nullptr);
 }
 
 void TeditWorkFlowFrm::selectField(TWorkFlowControl *field)
+{
+    m_selected = {field};
+    showField(field);
+}
+
+void TeditWorkFlowFrm::showField(TWorkFlowControl *field)
 {
     m_current = field;
     showRows(m_dataInspect, field->ShowInInspector());
@@ -205,6 +298,89 @@ void TeditWorkFlowFrm::selectField(TWorkFlowControl *field)
     m_pages->setCurrentWidget(m_dataInspect);
     m_delete->setEnabled(true);
     m_board.markCurrent(field);
+    QList<TWorkFlowControl *> others = m_selected;
+    others.removeAll(field);
+    m_board.markSelected(others);
+}
+
+void TeditWorkFlowFrm::fieldClicked(QWidget *widget, bool adding)
+{
+    TWorkFlowControl *field = m_board.fieldOf(widget);
+    if (!field)
+        return;
+    if (!adding || !dataPageShown() || !m_current) {
+        selectField(field);
+        return;
+    }
+    if (!m_selected.contains(field)) {
+        m_selected << field;
+        showField(field);
+    } else if (m_selected.size() > 1) {
+        m_selected.removeAll(field);
+        showField(m_selected.last());
+    }
+}
+
+QList<TWorkFlowControl *> TeditWorkFlowFrm::selectionInOrder()
+{
+    QList<TWorkFlowControl *> ordered;
+    if (!m_model || !dataPageShown() || !m_current)
+        return ordered;
+    TWorkFlowControls &fields = m_model->fields();
+    for (int i = 0; i < fields.count(); ++i)
+        if (m_selected.contains(fields.at(i)))
+            ordered << fields.at(i);
+    return ordered;
+}
+
+void TeditWorkFlowFrm::stepCurrent(int step)
+{
+    if (!m_model || m_model->fields().count() == 0)
+        return;
+    TWorkFlowControls &fields = m_model->fields();
+    const int last = fields.count() - 1;
+    const int at = dataPageShown() && m_current ? fields.IndexOfField(m_current) : -1;
+    const int next = at < 0 ? (step > 0 ? 0 : last) : qBound(0, at + step, last);
+    selectField(fields.at(next));
+    m_board.reveal(fields.at(next));
+}
+
+void TeditWorkFlowFrm::moveSelected(int step)
+{
+    const QList<TWorkFlowControl *> moving = selectionInOrder();
+    if (moving.isEmpty())
+        return;
+    TWorkFlowControls &fields = m_model->fields();
+    QStringList names;
+    if (step < 0) {
+        // A field already at the top, or against one that is, stays; the others close up behind.
+        int free = 0;
+        for (TWorkFlowControl *f : moving) {
+            const int i = fields.IndexOfField(f);
+            if (i > free)
+                fields.MoveField(i, i - 1);
+            free = i > free ? i : i + 1;
+            names << f->name();
+        }
+    } else {
+        int free = fields.count() - 1;
+        for (auto it = moving.crbegin(); it != moving.crend(); ++it) {
+            const int i = fields.IndexOfField(*it);
+            if (i < free)
+                fields.MoveField(i, i + 1);
+            free = i < free ? i : i - 1;
+            names.prepend((*it)->name());
+        }
+    }
+    m_board.Arrange();
+    m_board.reveal(m_current);
+    recordChange(QStringLiteral("移动字段 ") + names.join(QStringLiteral(", ")));
+}
+
+QString TeditWorkFlowFrm::inspectorCaption(const QString &row) const
+{
+    const QString caption = m_dataInspect->row(row) ? m_dataInspect->caption(row) : m_moduleInspect->caption(row);
+    return QStringLiteral("修改 ") + caption;
 }
 
 void TeditWorkFlowFrm::rememberShown()
@@ -216,8 +392,10 @@ void TeditWorkFlowFrm::rememberShown()
 TWorkFlowControl *TeditWorkFlowFrm::AddFieldOfKind(FieldKind kind)
 {
     TWorkFlowControl *field = addField(kind);
-    if (field)
+    if (field) {
         m_board.reveal(field);
+        recordChange(QStringLiteral("添加字段 ") + field->name());
+    }
     return field;
 }
 
@@ -231,6 +409,9 @@ TWorkFlowControl *TeditWorkFlowFrm::addField(FieldKind kind)
     m_board.addWidgets(field);
     selectField(field);
     m_board.Arrange();
+    // The caption is what a new field is given first.
+    m_dataInspect->setCurrentRow(QStringLiteral("rowCaption"));
+    m_dataInspect->tree()->setFocus();
     return field;
 }
 
@@ -254,6 +435,7 @@ void TeditWorkFlowFrm::dropOnSurface(const QMimeData *data, const QPoint &pos)
         m_model->fields().MoveToDrop(field, pos.x(), pos.y(), m_surface->surfaceWidth());
         m_board.Arrange();
         m_board.reveal(field);
+        recordChange(QStringLiteral("添加字段 ") + field->name());
     }
     m_palette->setSelectedIndex(0);
 }
@@ -270,10 +452,19 @@ void TeditWorkFlowFrm::btnDeleteClick()
         showWarning(this, QStringLiteral("请先选择要删除的组件"));
         return;
     }
-    m_model->fields().RemoveField(m_current);
+    const QList<TWorkFlowControl *> going = selectionInOrder();
+    QStringList names;
+    for (TWorkFlowControl *f : going)
+        names << f->name();
+    m_selected.clear();
+    m_board.markSelected({});
+    m_board.markCurrent(nullptr);
+    for (TWorkFlowControl *f : going)
+        m_model->fields().RemoveField(f);
     m_current = nullptr;
     m_board.Arrange();
     showModulePage();
+    recordChange(QStringLiteral("删除字段 ") + names.join(QStringLiteral(", ")));
 }
 
 bool TeditWorkFlowFrm::interlock(const QString &row)
@@ -316,14 +507,18 @@ void TeditWorkFlowFrm::dataInspectEdited(const QString &row)
     }
     rememberShown();
     m_board.refreshWidgets(m_current);
+    recordChange(inspectorCaption(row));
 }
 
-void TeditWorkFlowFrm::moduleInspectEdited(const QString &)
+void TeditWorkFlowFrm::moduleInspectEdited(const QString &row)
 {
-    if (m_model && !m_model->ReadInspector([this](const QString &r) { return m_moduleInspect->text(r); })) {
+    if (!m_model)
+        return;
+    if (!m_model->ReadInspector([this](const QString &r) { return m_moduleInspect->text(r); })) {
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         showRows(m_moduleInspect, m_model->ShowInInspector());
     }
+    recordChange(QStringLiteral("修改 ") + m_moduleInspect->caption(row));
 }
 
 void TeditWorkFlowFrm::inspectorButtonClick(const QString &row)
@@ -333,8 +528,8 @@ void TeditWorkFlowFrm::inspectorButtonClick(const QString &row)
     RuleEditors *rules = m_services.rules;
     const auto run = [&](RuleKind kind, const std::function<QDomElement()> &element) {
         // The section is appended only when an editor is there to fill it.
-        if (rules && rules->hasEditor(kind))
-            rules->edit(kind, this, element());
+        if (rules && rules->hasEditor(kind) && rules->edit(kind, this, element()))
+            recordChange(inspectorCaption(row));
     };
     if (row == QLatin1String("rowAuthentication"))
         run(RuleKind::RoleAuth, [this] { return m_model->AuthenticationElement(); });
@@ -347,6 +542,8 @@ void TeditWorkFlowFrm::inspectorButtonClick(const QString &row)
     else if (row == QLatin1String("rowSubTable") && m_current && m_current->kind() == FieldKind::SubTable) {
         {
             TsubTableFrm window(m_current->element(), rules, this);
+            // It edits the field's element in this document: each of its edits is a step here.
+            window.setRecorder([this](const QString &what) { recordChange(what); });
             window.exec();
         }
         // What the sub-table window stored in the field is what a later edit here starts from.
@@ -366,7 +563,10 @@ bool TeditWorkFlowFrm::SaveDocument()
         return false;
     }
     EditedModule module = m_model->module();
-    return saveModuleDocument(this, m_services.dm, module);
+    if (!saveModuleDocument(this, m_services.dm, module))
+        return false;
+    markSaved();
+    return true;
 }
 
 void TeditWorkFlowFrm::btnSaveClick()
@@ -425,8 +625,8 @@ void TeditWorkFlowFrm::btnSaveAsClick()
 
 void TeditWorkFlowFrm::btnCloseClick()
 {
-    if (askToClose())
-        closeWithoutAsking();
+    // Closing asks, and on Yes drops the draft of the unsaved changes.
+    closeEditor();
 }
 
 } // namespace quorel

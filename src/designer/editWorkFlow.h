@@ -50,9 +50,15 @@ public:
     ~TeditWorkFlowFrm() override;
 
     bool loadModule(const QString &moduleName) override;
+    QString documentText() const override;
+    // Rebuilds the model, the surface and the inspector from the text; the current field, the
+    // page and the inspector's rows stay where they still exist.
+    void restoreDocument(const QString &text) override;
 
     TWorkFlowModule *model() const { return m_model.get(); }
     TWorkFlowControl *currentField() const { return m_current; }
+    // The fields delete and move act on: the current one, and those Ctrl+click added to it.
+    QList<TWorkFlowControl *> selectedFields() const { return m_selected; }
     Palette *palette() const { return m_palette; }
     DesignSurface *surface() const { return m_surface; }
     PropertyInspector *moduleInspect() const { return m_moduleInspect; }
@@ -81,6 +87,17 @@ private:
     // Adds and selects a field at the end, leaving the view where it is.
     TWorkFlowControl *addField(FieldKind kind);
     void selectField(TWorkFlowControl *field);
+    // Shows the field and makes it current without changing the selection.
+    void showField(TWorkFlowControl *field);
+    // A click on the surface's field widget; with Ctrl it adds the field to the selection or
+    // takes it out.
+    void fieldClicked(QWidget *widget, bool adding);
+    // The arrow keys: the previous (-1) or next (1) field becomes the current one.
+    void stepCurrent(int step);
+    // Ctrl+Up and Ctrl+Down: the selected fields move one place up (-1) or down (1) together.
+    void moveSelected(int step);
+    QList<TWorkFlowControl *> selectionInOrder();
+    QString inspectorCaption(const QString &row) const;
     void showModulePage();
     void dropOnSurface(const QMimeData *data, const QPoint &pos);
     bool interlock(const QString &row);
@@ -90,6 +107,7 @@ private:
     std::unique_ptr<TWorkFlowModule> m_model;
     SqlComponent *m_moduleDS;
     TWorkFlowControl *m_current = nullptr;
+    QList<TWorkFlowControl *> m_selected;
     Palette *m_palette;
     DesignSurface *m_surface;
     QStackedWidget *m_pages;

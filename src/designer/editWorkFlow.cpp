@@ -223,6 +223,10 @@ void TeditWorkFlowFrm::restoreDocument(const QString &text)
         return;
     const bool dataShown = dataPageShown();
     const int index = m_current ? m_model->fields().IndexOfField(m_current) : -1;
+    const int count = m_model->fields().count();
+    QStringList before;
+    for (int i = 0; i < count; ++i)
+        before << m_model->fields().at(i)->name();
     const QString name = m_current ? m_current->name() : QString();
     const QString dataRow = m_dataInspect->currentRow();
     const QString moduleRow = m_moduleInspect->currentRow();
@@ -240,29 +244,37 @@ void TeditWorkFlowFrm::restoreDocument(const QString &text)
     m_board.Arrange();
     m_surface->setScrollY(scroll);
 
-    // The same field again: by its name where only one field has it (an undone move), else by
-    // its place (an undone rename).
+    // Fields the step brings back (an undone delete, a redone add, a name changed back) become the
+    // selection. Otherwise the same field stays current: by its name where only one field has it,
+    // else by its place while the fields are as many as before.
     TWorkFlowControls &fields = m_model->fields();
+    QList<TWorkFlowControl *> appeared;
+    for (int i = 0; i < fields.count(); ++i)
+        if (!before.removeOne(fields.at(i)->name()))
+            appeared << fields.at(i);
     TWorkFlowControl *current = nullptr;
-    if (index >= 0) {
-        for (int i = 0; i < fields.count(); ++i) {
-            if (fields.at(i)->name() != name)
-                continue;
-            if (current) {
-                current = nullptr;
-                break;
-            }
-            current = fields.at(i);
+    for (int i = 0; index >= 0 && i < fields.count(); ++i) {
+        if (fields.at(i)->name() != name)
+            continue;
+        if (current) {
+            current = nullptr;
+            break;
         }
-        if (!current && index < fields.count())
-            current = fields.at(index);
+        current = fields.at(i);
     }
+    if (!current && index >= 0 && index < fields.count() && fields.count() == count)
+        current = fields.at(index);
     showRows(m_moduleInspect, m_model->ShowInInspector());
-    m_current = current;
-    if (dataShown && current)
+    if (!appeared.isEmpty()) {
+        m_selected = appeared;
+        showField(appeared.first());
+        m_board.reveal(appeared.first());
+    } else if (dataShown && current) {
         selectField(current);
-    else
+    } else {
+        m_current = current;
         showModulePage();
+    }
     if (!dataRow.isEmpty())
         m_dataInspect->setCurrentRow(dataRow);
     if (!moduleRow.isEmpty())

@@ -12,6 +12,7 @@
 #include "rules/editRoleAuth.h"
 #include "rules/editWarning.h"
 #include "store/DM.h"
+#include "store/Drafts.h"
 #include "store/catalogueOps.h"
 #include "store/codes.h"
 #include "widgets/DesignSurface.h"
@@ -29,7 +30,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlDatabase>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace quorel;
@@ -58,6 +61,13 @@ private slots:
     void captionsOnTheSurface();
     void newFieldsComeIntoSight();
     void dataPageKeepsItsRowsInSight();
+    void undoAndRedoReachTheStore();
+    void undoOfADeleteBringsTheFieldsBack_data();
+    void undoOfADeleteBringsTheFieldsBack();
+    void keysWalkAndMoveTheFields_data();
+    void keysWalkAndMoveTheFields();
+    void ctrlClickSelectsSeveral();
+    void aDraftComesBackIntoTheDesigner();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
@@ -78,6 +88,43 @@ private:
     static QWidget *label(const TWorkFlowControl *f) { return qobject_cast<QWidget *>(f->labelWidget()); }
     static QWidget *editor(const TWorkFlowControl *f) { return qobject_cast<QWidget *>(f->editorWidget()); }
     TeditWorkFlowFrm *openShown();
+    static QStringList names(TeditWorkFlowFrm *w)
+    {
+        QStringList list;
+        for (int i = 0; i < w->model()->fields().count(); ++i)
+            list << w->model()->fields().at(i)->name();
+        return list;
+    }
+    // The fields the surface shows, by their labels.
+    static int canvasFields(TeditWorkFlowFrm *w)
+    {
+        int n = 0;
+        for (QLabel *l : w->surface()->canvas()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            n += l->isVisibleTo(w->surface()->canvas()) && l->objectName().startsWith(QLatin1String("lbl"));
+        return n;
+    }
+    // The outlines of the selected fields besides the current one.
+    static int selectionFrames(TeditWorkFlowFrm *w)
+    {
+        int n = 0;
+        for (QWidget *f : w->surface()->canvas()->findChildren<QWidget *>(QStringLiteral("selectionFrame")))
+            n += f->isVisibleTo(w->surface()->canvas());
+        return n;
+    }
+    static QAction *tool(QWidget *w, const char *name) { return w->findChild<QAction *>(QLatin1String(name)); }
+    static void ctrlClickOn(TeditWorkFlowFrm *w, QObject *widget)
+    {
+        const QWidget *child = qobject_cast<QWidget *>(widget);
+        QTest::mouseClick(w->surface()->canvas(), Qt::LeftButton, Qt::ControlModifier, child->geometry().center());
+    }
+    // Text fields named A, B, ... in order, each by its 字段名称 row.
+    static void addNamedFields(TeditWorkFlowFrm *w, const QString &letters)
+    {
+        for (const QChar c : letters) {
+            w->AddFieldOfKind(FieldKind::TextBox);
+            edit(w, QStringLiteral("rowName"), QString(c));
+        }
+    }
 
     std::unique_ptr<test::ProgramDir> m_dir;
 };
@@ -302,9 +349,20 @@ void TestDesigner::subTableWindow()
         sub->close();
     });
     boxes.expect(kError, QStringLiteral("数据未被保存：字段名重复"), MsgOk, MsgIcon::Error);
+    const int steps = w->undoStack()->count();
     w->inspectorButtonClick(QStringLiteral("rowSubTable"));
     QVERIFY(driver->ran);
     VERIFY_MESSAGES(boxes);
+    // Each edit in the window is a step of the designer's; the refused name is none.
+    QCOMPARE(w->undoStack()->count(), steps + 3);
+    QCOMPARE(w->undoStack()->text(steps).left(7), QStringLiteral("添加子表字段 "));
+    QCOMPARE(w->undoStack()->text(steps + 2), QStringLiteral("修改子表 字段名称"));
+    w->undoStack()->setIndex(steps);
+    QVERIFY(!w->model()->TableScript().contains(QStringLiteral("[MX]")));
+    QVERIFY(w->model()->fields().at(0)->name() != QStringLiteral("DETAIL"));
+    w->undoStack()->setIndex(steps + 3);
+    // The model was built again from the document.
+    field = w->model()->fields().at(0);
     // The designer shows what the sub-table window stored, and the script carries its column.
     QCOMPARE(field->name(), QStringLiteral("DETAIL"));
     QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), QStringLiteral("DETAIL"));
@@ -616,6 +674,305 @@ void TestDesigner::dataPageKeepsItsRowsInSight()
     QVERIFY(!inspect->isEditing());
     QCOMPARE(field->property(QStringLiteral("defaultValue")), QStringLiteral("a\nb"));
     QCOMPARE(field->element().firstChildElement(QStringLiteral("defaultValue")).text(), QStringLiteral("a\nb"));
+}
+
+void TestDesigner::undoAndRedoReachTheStore()
+{
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    const QString caption = w->windowTitle();
+    QVERIFY(!caption.endsWith(u'*'));
+    QAction *undo = tool(w, "actUndo");
+    QAction *redo = tool(w, "actRedo");
+    QVERIFY(undo && redo && tool(w, "actHistory"));
+    QVERIFY(!undo->isEnabled());
+
+    // Three fields by their shortcuts; the caption marks the unsaved state.
+    const QString opened = w->documentText();
+    QStringList added;
+    for (Qt::Key key : {Qt::Key_T, Qt::Key_I, Qt::Key_R}) {
+        QTest::keyPress(w->surface(), key, Qt::AltModifier);
+        QTest::keyRelease(w->surface(), key, Qt::AltModifier);
+        added << w->currentField()->name();
+        // The new field's caption is where typing goes.
+        QCOMPARE(w->dataInspect()->currentRow(), QStringLiteral("rowCaption"));
+        QCOMPARE(QApplication::focusWidget(), w->dataInspect()->tree());
+    }
+    QCOMPARE(w->undoStack()->count(), 3);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+    QCOMPARE(undo->text(), QStringLiteral("撤销 添加字段 ") + added.at(2));
+
+    // Twice back, once forward, by the keys; the surface and the inspector follow.
+    appWindows().mainFrm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(appWindows().mainFrm));
+    w->surface()->setFocus();
+    QTest::keyClick(w->surface(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w->surface(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(names(w), added.mid(0, 1));
+    QCOMPARE(canvasFields(w), 1);
+    QCOMPARE(redo->text(), QStringLiteral("重做 添加字段 ") + added.at(1));
+    QTest::keyClick(w->surface(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(names(w), added.mid(0, 2));
+    QCOMPARE(canvasFields(w), 2);
+    QCOMPARE(w->currentField()->name(), added.at(1));
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), added.at(1));
+    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w->currentField()), editor(w->currentField())}));
+    // A module property is a step of its own.
+    w->moduleInspect()->setText(QStringLiteral("rowSP_OnAdd"), QStringLiteral("sp_add"));
+    w->moduleInspectEdited(QStringLiteral("rowSP_OnAdd"));
+    QCOMPARE(undo->text(), QStringLiteral("撤销 修改 ") + w->moduleInspect()->caption(QStringLiteral("rowSP_OnAdd")));
+    const QString expected = w->documentText();
+
+    // Saved (the build declined): the caption loses its mark, the history stays.
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgOk, MsgIcon::Information);
+    auto driver = test::runModal([](QWidget *d) { qobject_cast<TconfirmBuildDBFrm *>(d)->close(); });
+    w->btnSaveClick();
+    QVERIFY(driver->ran);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(rows(QStringLiteral("select Configuration from system_Modules where name='KHGL'")), QStringList{expected});
+    // Undone back to the opened state, the window again differs from what is stored.
+    w->undoStack()->setIndex(0);
+    QCOMPARE(w->documentText(), opened);
+    QCOMPARE(w->windowTitle(), caption + u'*');
+    w->undoStack()->setIndex(w->undoStack()->count());
+    QCOMPARE(w->windowTitle(), caption);
+
+    // Closed and opened again from the search: the stored document holds the two fields.
+    QTest::keyPress(w->surface(), Qt::Key_Escape);
+    QTest::keyRelease(w->surface(), Qt::Key_Escape);
+    QTRY_VERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+    TeditWorkFlowFrm *again = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(again);
+    QCOMPARE(names(again), added.mid(0, 2));
+    QCOMPARE(again->documentText(), expected);
+    QCOMPARE(again->windowTitle(), caption);
+    QCOMPARE(again->undoStack()->count(), 0);
+}
+
+void TestDesigner::undoOfADeleteBringsTheFieldsBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("selected"); // the letters clicked, the first plainly, the rest with Ctrl
+    QTest::addColumn<QString>("left");
+    QTest::newRow("删除所选组件") << "button"
+                                  << "B"
+                                  << "AC";
+    QTest::newRow("Delete on the surface") << "key"
+                                           << "C"
+                                           << "AB";
+    QTest::newRow("several at once, one step") << "key"
+                                               << "CA"
+                                               << "B";
+}
+
+void TestDesigner::undoOfADeleteBringsTheFieldsBack()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, selected);
+    QFETCH(QString, left);
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    addNamedFields(w, QStringLiteral("ABC"));
+    const auto field = [w](QChar c) {
+        for (int i = 0; i < w->model()->fields().count(); ++i)
+            if (w->model()->fields().at(i)->name() == QString(c))
+                return w->model()->fields().at(i);
+        return static_cast<TWorkFlowControl *>(nullptr);
+    };
+    clickOn(w, editor(field(selected.at(0))));
+    for (int i = 1; i < selected.size(); ++i)
+        ctrlClickOn(w, editor(field(selected.at(i))));
+    QCOMPARE(w->selectedFields().size(), selected.size());
+    const int steps = w->undoStack()->count();
+    if (how == QLatin1String("key"))
+        QTest::keyClick(w->surface(), Qt::Key_Delete);
+    else
+        tool(w, "btnDelete")->trigger();
+    QCOMPARE(names(w).join(QString()), left);
+    QCOMPARE(canvasFields(w), left.size());
+    QCOMPARE(w->undoStack()->count(), steps + 1);
+    QVERIFY(!w->dataPageShown());
+
+    tool(w, "actUndo")->trigger();
+    QCOMPARE(names(w).join(QString()), QStringLiteral("ABC"));
+    QCOMPARE(canvasFields(w), 3);
+    // What came back is selected again, the first of it in the inspector and framed.
+    QVERIFY(w->dataPageShown());
+    QString back;
+    for (TWorkFlowControl *f : w->selectedFields())
+        back += f->name();
+    QString sorted = selected;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(back, sorted);
+    QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), QString(sorted.at(0)));
+    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w->currentField()), editor(w->currentField())}));
+    QCOMPARE(selectionFrames(w), int(selected.size()) - 1);
+    tool(w, "actRedo")->trigger();
+    QCOMPARE(names(w).join(QString()), left);
+}
+
+void TestDesigner::keysWalkAndMoveTheFields_data()
+{
+    QTest::addColumn<int>("start"); // the field clicked first; -1: the module page shows
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("current"); // empty: the module page
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("steps");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Down from the module page: the first") << -1 << int(Qt::Key_Down) << 0 << "A"
+                                                          << "ABC" << 0;
+    QTest::newRow("Up from the module page: the last") << -1 << int(Qt::Key_Up) << 0 << "C"
+                                                       << "ABC" << 0;
+    QTest::newRow("Right: the next") << 0 << int(Qt::Key_Right) << 0 << "B"
+                                     << "ABC" << 0;
+    QTest::newRow("Left: the previous") << 1 << int(Qt::Key_Left) << 0 << "A"
+                                        << "ABC" << 0;
+    QTest::newRow("Up on the first stays") << 0 << int(Qt::Key_Up) << 0 << "A"
+                                           << "ABC" << 0;
+    QTest::newRow("Down on the last stays") << 2 << int(Qt::Key_Down) << 0 << "C"
+                                            << "ABC" << 0;
+    QTest::newRow("Ctrl+Up moves it one place") << 2 << int(Qt::Key_Up) << ctrl << "C"
+                                                << "ACB" << 1;
+    QTest::newRow("Ctrl+Down moves it one place") << 0 << int(Qt::Key_Down) << ctrl << "A"
+                                                  << "BAC" << 1;
+    QTest::newRow("Ctrl+Up on the first: no step") << 0 << int(Qt::Key_Up) << ctrl << "A"
+                                                   << "ABC" << 0;
+    QTest::newRow("Delete removes it") << 1 << int(Qt::Key_Delete) << 0 << ""
+                                       << "AC" << 1;
+}
+
+void TestDesigner::keysWalkAndMoveTheFields()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, current);
+    QFETCH(QString, order);
+    QFETCH(int, steps);
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    addNamedFields(w, QStringLiteral("ABC"));
+    if (start >= 0)
+        clickOn(w, editor(w->model()->fields().at(start)));
+    else
+        w->surfaceClick();
+    QCOMPARE(w->dataPageShown(), start >= 0);
+    const int before = w->undoStack()->count();
+    const QString opened = w->documentText();
+
+    // Keys in an open inspector edit stay there.
+    PropertyInspector *shown = w->dataPageShown() ? w->dataInspect() : w->moduleInspect();
+    QVERIFY(shown->startEdit(w->dataPageShown() ? QStringLiteral("rowCaption") : QStringLiteral("rowSP_OnAdd")));
+    QWidget *typing = shown->editor();
+    QVERIFY(typing);
+    QTest::keyClick(typing, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(names(w).join(QString()), QStringLiteral("ABC"));
+    shown->cancelEdit();
+
+    QTest::keyClick(w->surface(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(names(w).join(QString()), order);
+    QCOMPARE(w->undoStack()->count(), before + steps);
+    if (current.isEmpty()) {
+        QVERIFY(!w->dataPageShown());
+    } else {
+        QVERIFY(w->dataPageShown());
+        QCOMPARE(w->currentField()->name(), current);
+        QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), current);
+        QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w->currentField()), editor(w->currentField())}));
+    }
+    // The surface shows the order: each field below or right of the one before.
+    for (int i = 1; i < w->model()->fields().count(); ++i) {
+        const QRect a = editor(w->model()->fields().at(i - 1))->geometry();
+        const QRect b = editor(w->model()->fields().at(i))->geometry();
+        QVERIFY(b.top() > a.top() || (b.top() == a.top() && b.left() > a.left()));
+    }
+    if (steps) {
+        tool(w, "actUndo")->trigger();
+        QCOMPARE(w->documentText(), opened);
+        QCOMPARE(names(w).join(QString()), QStringLiteral("ABC"));
+        if (!current.isEmpty())
+            QCOMPARE(w->currentField()->name(), current);
+    }
+}
+
+void TestDesigner::ctrlClickSelectsSeveral()
+{
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    addNamedFields(w, QStringLiteral("ABCD"));
+    const auto at = [w](int i) { return w->model()->fields().at(i); };
+    clickOn(w, editor(at(0)));
+    ctrlClickOn(w, label(at(2)));
+    ctrlClickOn(w, editor(at(3)));
+    QCOMPARE(w->selectedFields(), (QList<TWorkFlowControl *>{at(0), at(2), at(3)}));
+    QCOMPARE(w->currentField(), at(3));
+    // The current field has the mark, the others of the selection an outline each.
+    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(at(3)), editor(at(3))}));
+    QCOMPARE(selectionFrames(w), 2);
+    // Ctrl+click on a selected field takes it out; a plain click selects that one alone.
+    ctrlClickOn(w, editor(at(3)));
+    QCOMPARE(w->selectedFields(), (QList<TWorkFlowControl *>{at(0), at(2)}));
+    QCOMPARE(w->currentField(), at(2));
+    QCOMPARE(selectionFrames(w), 1);
+    ctrlClickOn(w, editor(at(3)));
+
+    // Up together, as one step: A stays on top, C and D close up behind it.
+    const int steps = w->undoStack()->count();
+    QTest::keyClick(w->surface(), Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(names(w).join(QString()), QStringLiteral("ACDB"));
+    QTest::keyClick(w->surface(), Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(names(w).join(QString()), QStringLiteral("BACD"));
+    QCOMPARE(w->undoStack()->count(), steps + 2);
+    QCOMPARE(selectionFrames(w), 2);
+    // Deleted together, as one step; one undo brings all three back.
+    QTest::keyClick(w->surface(), Qt::Key_Delete);
+    QCOMPARE(names(w), QStringList{"B"});
+    QCOMPARE(selectionFrames(w), 0);
+    QCOMPARE(w->undoStack()->count(), steps + 3);
+    tool(w, "actUndo")->trigger();
+    QCOMPARE(names(w).join(QString()), QStringLiteral("BACD"));
+    QCOMPARE(w->selectedFields().size(), 3);
+
+    clickOn(w, editor(at(0)));
+    QCOMPARE(w->selectedFields(), QList<TWorkFlowControl *>{at(0)});
+    QCOMPARE(selectionFrames(w), 0);
+}
+
+void TestDesigner::aDraftComesBackIntoTheDesigner()
+{
+    TeditWorkFlowFrm *w = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(w);
+    addNamedFields(w, QStringLiteral("AB"));
+    const QString unsaved = w->documentText();
+    // Esc closes without asking; the unsaved fields wait for the next opening.
+    QTest::keyPress(w->surface(), Qt::Key_Escape);
+    QTest::keyRelease(w->surface(), Qt::Key_Escape);
+    QTRY_VERIFY(appWindows().mainFrm->mdiArea()->subWindowList().isEmpty());
+    test::MessageRecorder boxes;
+    TeditWorkFlowFrm *again = nullptr;
+    const QSqlDatabase db = appWindows().DMFrm->database();
+    const std::optional<Draft> draft = DraftStore().read(db.hostName() + u'/' + db.databaseName(), "KHGL");
+    QVERIFY(draft);
+    QCOMPARE(draft->text, unsaved);
+    boxes.expect(QStringLiteral("确认"),
+                 QStringLiteral("发现未保存的修改（%1），是否恢复?")
+                     .arg(draft->written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                 MsgYes);
+    again = openFromSearch(QStringLiteral("KHGL"));
+    QVERIFY(again);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(names(again), (QStringList{"A", "B"}));
+    QCOMPARE(canvasFields(again), 2);
+    QCOMPARE(again->documentText(), unsaved);
+    QVERIFY(again->windowTitle().endsWith(u'*'));
+    // Undone, the window is the stored module again.
+    tool(again, "actUndo")->trigger();
+    QVERIFY(names(again).isEmpty());
+    QVERIFY(!again->windowTitle().endsWith(u'*'));
 }
 
 QTEST_MAIN(TestDesigner)

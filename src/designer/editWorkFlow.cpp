@@ -29,7 +29,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace quorel {
@@ -184,9 +183,6 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
 
 TeditWorkFlowFrm::~TeditWorkFlowFrm()
 {
-    // The stack is cleared as the window's children go, when there is no window left to write a
-    // draft of.
-    disconnect(undoStack(), nullptr, this, nullptr);
     // The fields own their widgets; they go before the surface does.
     m_model.reset();
 }
@@ -538,9 +534,11 @@ void TeditWorkFlowFrm::inspectorButtonClick(const QString &row)
     if (!m_model)
         return;
     RuleEditors *rules = m_services.rules;
-    const auto run = [&](RuleKind kind, const std::function<QDomElement()> &element) {
+    const auto run = [&](RuleKind kind, const std::function<QDomElement()> &section) {
+        // The editor records its own changes here and finds its section again after an undo in
+        // the rebuilt model; what it leaves unrecorded (a section appended empty) is one step.
         // The section is appended only when an editor is there to fill it.
-        if (rules && rules->hasEditor(kind) && rules->edit(kind, this, element()))
+        if (rules && rules->edit(kind, this, this, section))
             recordChange(inspectorCaption(row));
     };
     if (row == QLatin1String("rowAuthentication"))
@@ -550,7 +548,7 @@ void TeditWorkFlowFrm::inspectorButtonClick(const QString &row)
     else if (row == QLatin1String("rowCheck"))
         run(RuleKind::Check, [this] { return m_model->CheckElement(); });
     else if (row == QLatin1String("dataInspectRow24") && m_current)
-        run(RuleKind::ModelFields, [this] { return m_current->MappingsElement(); });
+        run(RuleKind::ModelFields, [this] { return m_current ? m_current->MappingsElement() : QDomElement(); });
     else if (row == QLatin1String("rowSubTable") && m_current && m_current->kind() == FieldKind::SubTable) {
         {
             TsubTableFrm window(m_current->element(), rules, this);

@@ -432,8 +432,24 @@ void TestDesigner::rulesFromTheDesigner()
         e->bsSkinSpeedButton1Click();
         e->bsSkinSpeedButton4Click();
     });
+    const int beforeWarning = w->undoStack()->count();
     w->inspectorButtonClick(QStringLiteral("rowWarning"));
     QVERIFY(driver->ran);
+    // The warning is a step of the designer's: undone, the section is empty; redone, it is back.
+    QVERIFY(w->undoStack()->count() > beforeWarning);
+    const auto warnings = [w] {
+        return w->model()
+            ->root()
+            .firstChildElement(QStringLiteral("Warning"))
+            .elementsByTagName(QStringLiteral("warningContext"))
+            .size();
+    };
+    QCOMPARE(warnings(), 1);
+    w->undoStack()->setIndex(beforeWarning);
+    QCOMPARE(warnings(), 0);
+    w->undoStack()->setIndex(w->undoStack()->count());
+    QCOMPARE(warnings(), 1);
+    field = w->model()->fields().at(0);
     // A pop-up field mapped onto the text field.
     w->EditorClick(qobject_cast<QWidget *>(field->editorWidget()));
     driver = test::runModal([](QWidget *d) {

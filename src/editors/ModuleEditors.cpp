@@ -39,12 +39,22 @@ bool sameModuleName(const QString &a, const QString &b, Dialect dialect)
 class DocumentStep : public QUndoCommand
 {
 public:
-    DocumentStep(ModuleEditor *editor, const QString &what, QString before, QString after)
+    DocumentStep(ModuleEditor *editor, const QString &what, QString before, QString after, bool typing)
         : QUndoCommand(what)
         , m_editor(editor)
         , m_before(std::move(before))
         , m_after(std::move(after))
+        , m_typing(typing)
     {}
+    int id() const override { return m_typing ? 1 : -1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        // Typing on in the same box extends the step.
+        if (other->text() != text())
+            return false;
+        m_after = static_cast<const DocumentStep *>(other)->m_after;
+        return true;
+    }
     void undo() override { m_editor->putBack(m_before); }
     void redo() override
     {
@@ -57,6 +67,7 @@ private:
     ModuleEditor *m_editor;
     QString m_before;
     QString m_after;
+    bool m_typing;
     bool m_done = false;
 };
 
@@ -93,12 +104,26 @@ void ModuleEditor::startHistory()
 
 void ModuleEditor::recordChange(const QString &what)
 {
+    record(what, false);
+}
+
+void ModuleEditor::recordTyping(const QString &what)
+{
+    record(what, true);
+}
+
+void ModuleEditor::record(const QString &what, bool typing)
+{
     const QString now = documentText();
     if (now == m_lastText)
         return;
     const QString before = m_lastText;
     m_lastText = now;
-    m_undo->push(new DocumentStep(this, what, before, now));
+    const int steps = m_undo->count();
+    m_undo->push(new DocumentStep(this, what, before, now, typing));
+    // A merged step moves no index, so the draft is written here.
+    if (m_undo->count() == steps)
+        writeDraft();
 }
 
 void ModuleEditor::markSaved()

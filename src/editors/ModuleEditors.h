@@ -51,6 +51,8 @@ public:
     // After an edit (in this window or in a rule editor opened from it): records the change since
     // the last step as one step named `what`; nothing when the document did not change.
     void recordChange(const QString &what);
+    // The same for typing in a text box: one step per run of typing in one box, not per key.
+    void recordTyping(const QString &what);
 
 protected:
     // After loading: the document as it stands is where the history starts, and it is clean.
@@ -85,6 +87,7 @@ private:
     friend class DocumentStep;
     QAction *toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon);
     void putBack(const QString &text);
+    void record(const QString &what, bool typing);
     void writeDraft();
     void showCaption();
     void showHistory();

@@ -113,7 +113,7 @@ void TeditAddOnModuleFrm::edtUrlChange(const QString &text)
         const QSignalBlocker quiet(m_edtUrl);
         m_edtUrl->setText(m_url.text());
     }
-    recordChange(QStringLiteral("修改 URL"));
+    recordTyping(QStringLiteral("修改 URL"));
 }
 
 void TeditAddOnModuleFrm::saveButtonClick()

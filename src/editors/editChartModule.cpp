@@ -174,14 +174,14 @@ void TeditChartModuleFrm::addLine(const QString &caption, const QString &label, 
     l.title->setObjectName(title);
     l.title->setGeometry(300, y, 140, 22);
     m_lines << l;
-    // Every change of the text writes it, so every change is a step.
+    // Every change of the text writes it; a run of typing in one box is one step.
     connect(l.field, &QLineEdit::textChanged, this, [this, line](const QString &text) {
         if (lineEdited(line, false, text))
-            recordChange(QStringLiteral("修改 ") + m_lines.at(line).label->text());
+            recordTyping(QStringLiteral("修改 ") + m_lines.at(line).label->text());
     });
     connect(l.title, &QLineEdit::textChanged, this, [this, line](const QString &text) {
         if (lineEdited(line, true, text))
-            recordChange(QStringLiteral("修改 ") + m_lines.at(line).label->text() + QStringLiteral("标题"));
+            recordTyping(QStringLiteral("修改 ") + m_lines.at(line).label->text() + QStringLiteral("标题"));
     });
 }
 

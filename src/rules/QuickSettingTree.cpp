@@ -1,6 +1,7 @@
 #include "rules/QuickSettingTree.h"
 
 #include "store/DM.h"
+#include "store/Statements.h"
 #include "widgets/formkit.h"
 
 #include <QAction>
@@ -20,10 +21,6 @@
 namespace quorel {
 
 namespace {
-// The names reach the statements as bound values, so an apostrophe in them is just a character.
-const char kDeptsLike[] = "select distinct DeptName from HR_Dept where DeptName like :pattern order by DeptName";
-const char kPostsOfDept[] = "select JobName from HR_Jobs where Job_Dept=:dept";
-const char kEmployeesOfPost[] = "select Number,Employee_Name from HR_Employees where GWMC=:gwmc";
 // How long the search may keep the window from its input.
 constexpr qint64 kSliceMs = 50;
 
@@ -88,11 +85,11 @@ QTreeWidgetItem *QuickSettingTree::departmentItem(const QString &name)
 {
     // Built whole before it joins the tree, so the view hears of it once.
     auto *dept = new QTreeWidgetItem(QStringList{name});
-    openWith(m_dm->ShareDS2, kPostsOfDept, QStringLiteral("dept"), trimmedText(name));
+    openWith(m_dm->ShareDS2, sql::postsOfDept, QStringLiteral("dept"), trimmedText(name));
     const auto posts = m_dm->ShareDS2->rows();
     for (const auto &postRow : posts) {
         auto *post = new QTreeWidgetItem(dept, QStringList{postRow.value(0).toString()});
-        openWith(m_dm->ShareDS3, kEmployeesOfPost, QStringLiteral("gwmc"), trimmedText(post->text(0)));
+        openWith(m_dm->ShareDS3, sql::employeesOfPost, QStringLiteral("gwmc"), trimmedText(post->text(0)));
         for (const auto &emp : m_dm->ShareDS3->rows())
             new QTreeWidgetItem(post, QStringList{emp.value(0).toString() + u'-' + emp.value(1).toString()});
     }
@@ -106,7 +103,7 @@ void QuickSettingTree::btnCheckClick()
         return;
     m_tree->clear();
     SqlComponent *depts = m_dm->ShareDS;
-    openWith(depts, kDeptsLike, QStringLiteral("pattern"), u'%' + trimmedText(m_search->text()) + u'%');
+    openWith(depts, sql::deptsLike, QStringLiteral("pattern"), u'%' + trimmedText(m_search->text()) + u'%');
     m_progress->setValue(0);
     if (depts->isEmpty())
         return;

@@ -11,11 +11,6 @@
 
 namespace quorel {
 
-namespace {
-const char kDeptByName[] = "select DeptName from HR_Dept where DeptName=:name";
-const char kPostByName[] = "select JobName from HR_Jobs where JobName=:name";
-} // namespace
-
 TRuleEditorFrm::TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize,
                                const QStringList &headers, const QList<int> &widths, const QString &rules)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -27,8 +22,8 @@ TRuleEditorFrm::TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &capti
     m_grid = new SectionGrid(headers, widths, this);
     m_pickers = new SubjectPickers(dm, this);
     m_empName = new SqlComponent(dm, QStringLiteral("EmpNameByNumberDS"), QString::fromUtf8(sql::employeeName), this);
-    m_deptName = new SqlComponent(dm, QStringLiteral("deptByNameDS"), QString::fromUtf8(kDeptByName), this);
-    m_postName = new SqlComponent(dm, QStringLiteral("postByNameDS"), QString::fromUtf8(kPostByName), this);
+    m_deptName = new SqlComponent(dm, QStringLiteral("deptByNameDS"), QString::fromUtf8(sql::deptExists), this);
+    m_postName = new SqlComponent(dm, QStringLiteral("postByNameDS"), QString::fromUtf8(sql::postExists), this);
 }
 
 QString TRuleEditorFrm::subjectName(const QString &roleType, const QString &roleName)

@@ -82,4 +82,12 @@ inline constexpr char seedModule[] =
     "insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,SmallClassId) values (?, ?, ?, ?, ?, ?)";
 inline constexpr char seedAbsoluteness[] = "insert into absolutenessModule values (?)";
 
+// The rule editors: the quick-setting tree, and whether a stored subject still exists.
+inline constexpr char deptsLike[] =
+    "select distinct DeptName from HR_Dept where DeptName like :pattern order by DeptName";
+inline constexpr char postsOfDept[] = "select JobName from HR_Jobs where Job_Dept=:dept";
+inline constexpr char employeesOfPost[] = "select Number,Employee_Name from HR_Employees where GWMC=:gwmc";
+inline constexpr char deptExists[] = "select DeptName from HR_Dept where DeptName=:name";
+inline constexpr char postExists[] = "select JobName from HR_Jobs where JobName=:name";
+
 } // namespace quorel::sql

@@ -268,7 +268,7 @@ void TestAddOnEditor::undoRedo_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("steps");
     QTest::addColumn<QString>("step"); // the latest step's name; empty where the rule editor names its own
-    QTest::newRow("every key typed into the address is a step") << "type" << 4 << "修改 URL";
+    QTest::newRow("typing on in the address is one step") << "type" << 1 << "修改 URL";
     // The section is appended for the editor even when it is left at once.
     QTest::newRow("the permission editor left at once") << "permissions" << 1 << "修改 权限";
     QTest::newRow("the approval editor left at once") << "approvals" << 1 << "修改 审批";
@@ -315,8 +315,10 @@ void TestAddOnEditor::undoRedo()
     if (!step.isEmpty())
         QCOMPARE(undo->text(), QStringLiteral("撤销 ") + step);
     if (action == QLatin1String("type")) {
+        // The run of typing goes back whole.
         undo->trigger();
-        QCOMPARE(w->edtUrl()->text(), QStringLiteral("/old.aspx?a="));
+        QCOMPARE(w->edtUrl()->text(), QStringLiteral("/old.aspx"));
+        stack->redo();
     }
 
     stack->setIndex(0);

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "designer/FieldPalette.h"
 #include "designer/FieldSamples.h"
 #include "designer/model/FieldControlSet.h"
 #include "store/Pinyin.h"
 #include "widgets/DesignSurface.h"
+#include "widgets/KeyPreview.h"
 #include "widgets/MessageBox.h"
+#include "widgets/Palette.h"
 #include "widgets/PropertyInspector.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
+
+#include <functional>
 
 namespace quorel {
 
@@ -35,16 +43,63 @@ protected:
 };
 
 // What the designer window and the sub-table window do alike with their field set: the label and
-// sample of each field on the surface, the layout, finding the field behind a clicked widget,
-// the name checks of an edit and the widgets' refresh after it.
+// sample of each field on the surface, the layout, the palette and the surface's clicks and
+// drops, finding the field behind a clicked widget, the marks of the selection, the name checks
+// of an edit and the widgets' refresh after it.
 template<class Control> class FieldBoard
 {
 public:
+    // What the window does for the board: how it selects, and how it records an edit.
+    struct Window
+    {
+        // The receiver of the palette's and the surface's signals.
+        QObject *context = nullptr;
+        // The names of the steps, before the field's name: "添加字段 ", "移动字段 ".
+        QString addedStep;
+        QString movedStep;
+        // Shows the field in the inspector as the only one selected.
+        std::function<void(Control *)> select;
+        // A click on the surface with the pointer chosen: the window's own properties.
+        std::function<void()> selectNothing;
+        // A click on a field, with Ctrl held or not; without it, `select`.
+        std::function<void(Control *, bool adding)> clicked;
+        // Once a new field is selected and placed; may be empty.
+        std::function<void(Control *)> added;
+        // A completed edit, by its name.
+        std::function<void(const QString &)> record;
+    };
+
     FieldBoard(DesignSurface *surface, QWidget *messageParent, bool columns)
         : m_surface(surface)
         , m_parent(messageParent)
         , m_columns(columns)
     {}
+
+    // Fills the palette with the window's items and connects it and the surface to the board and
+    // the window.
+    void attach(Palette *palette, Window window)
+    {
+        m_palette = palette;
+        m_window = std::move(window);
+        fillPalette(palette, paletteItems(m_columns));
+        QObject *context = m_window.context;
+        QObject::connect(m_surface, &DesignSurface::clicked, context, [this] { surfaceClick(); });
+        QObject::connect(m_surface, &DesignSurface::childClicked, context, [this](QWidget *child) {
+            Control *field = fieldOf(child);
+            if (!field)
+                return;
+            if (m_window.clicked)
+                m_window.clicked(field, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+            else
+                m_window.select(field);
+        });
+        QObject::connect(m_surface, &DesignSurface::childDropped, context,
+                         [this](QWidget *child, const QPoint &pos) { moveToDrop(child, pos); });
+        QObject::connect(m_surface, &DesignSurface::dropped, context,
+                         [this](const QMimeData *data, const QPoint &pos) { dropOnSurface(data, pos); });
+        QObject::connect(m_surface, &DesignSurface::surfaceResized, context, [this] { Arrange(); });
+        QObject::connect(palette, &Palette::dragEnded, context, [this] { m_palette->setSelectedIndex(0); });
+    }
 
     void setSet(TFieldControlSet<Control> *set)
     {
@@ -92,6 +147,112 @@ public:
         }
         m_surface->setContentHeight(bottom + 20);
         placeFrames();
+    }
+
+    // Alt and a kind's key add a field of that kind, as the palette offers them.
+    void addFieldKeys(KeyMap &keys)
+    {
+        for (const PaletteItem &item : paletteItems(m_columns)) {
+            if (item.key)
+                keys.push_back(KeyBinding{item.key, Qt::AltModifier, KeyBinding::Release, nullptr,
+                                          [this, kind = FieldKind(item.kind)] { addFieldOfKind(kind); }});
+        }
+    }
+
+    // Adds a field of the kind at the end and selects it, leaving the view where it is; null when
+    // there is no set or the set does not offer the kind.
+    Control *addField(FieldKind kind)
+    {
+        if (!m_set)
+            return nullptr;
+        Control *field = m_set->AddField(kind);
+        if (!field)
+            return nullptr;
+        addWidgets(field);
+        m_window.select(field);
+        Arrange();
+        if (m_window.added)
+            m_window.added(field);
+        return field;
+    }
+
+    // The same, brought into sight and recorded as a step.
+    Control *addFieldOfKind(FieldKind kind)
+    {
+        Control *field = addField(kind);
+        if (field) {
+            reveal(field);
+            m_window.record(m_window.addedStep + field->name());
+        }
+        return field;
+    }
+
+    // A click on the empty surface: adds the kind the palette has chosen and goes back to the
+    // pointer; with the pointer, selects nothing.
+    void surfaceClick()
+    {
+        const int kind = chosenKind(m_palette);
+        if (kind < 0) {
+            m_window.selectNothing();
+            return;
+        }
+        addFieldOfKind(FieldKind(kind));
+        m_palette->setSelectedIndex(0);
+    }
+
+    // A kind dropped from the palette: a new field where the drop fell.
+    void dropOnSurface(const QMimeData *data, const QPoint &pos)
+    {
+        const int kind = droppedKind(data);
+        if (kind < 0 || !m_set)
+            return;
+        if (Control *field = addField(FieldKind(kind))) {
+            m_set->MoveToDrop(field, pos.x(), pos.y(), m_surface->surfaceWidth());
+            Arrange();
+            reveal(field);
+            m_window.record(m_window.addedStep + field->name());
+        }
+        m_palette->setSelectedIndex(0);
+    }
+
+    // A field's label or sample dragged on the surface: the field moves to where it fell.
+    void moveToDrop(QWidget *child, const QPoint &pos)
+    {
+        if (Control *field = fieldOf(child)) {
+            m_set->MoveToDrop(field, pos.x(), pos.y(), m_surface->surfaceWidth());
+            Arrange();
+            m_window.record(m_window.movedStep + field->name());
+        }
+    }
+
+    // Selects the field whose label or sample the widget is.
+    void selectOf(QWidget *widget)
+    {
+        if (Control *field = fieldOf(widget))
+            m_window.select(field);
+    }
+
+    // Deletes the fields, their widgets and their marks, and lays out the rest; returns their
+    // names in the order given.
+    QStringList remove(const QList<Control *> &fields)
+    {
+        QStringList names;
+        for (Control *f : fields)
+            names << f->name();
+        mark(nullptr, {});
+        for (Control *f : fields)
+            m_set->RemoveField(f);
+        Arrange();
+        return names;
+    }
+
+    // The current field gets the surface's frame, the others of the selection an outline each;
+    // null and an empty list remove them all.
+    void mark(Control *current, QList<Control *> selection)
+    {
+        markCurrent(current);
+        selection.removeAll(current);
+        markSelected(selection);
     }
 
     // The field whose label or editor the widget is. Identifiers would do the same but for two
@@ -184,8 +345,13 @@ public:
         Arrange();
     }
 
-    // The name proposed for a typed caption: the upper-case initials of its pinyin.
-    static QString nameFromCaption(const QString &caption) { return proposedIdentifier(caption); }
+    // A caption just typed proposes the name: the upper-case initials of its pinyin.
+    static void proposeName(PropertyInspector *inspector, const QString &row)
+    {
+        if (row.compare(QLatin1String("rowCaption"), Qt::CaseInsensitive) == 0)
+            inspector->setText(QStringLiteral("rowName"),
+                               proposedIdentifier(inspector->text(QStringLiteral("rowCaption"))));
+    }
 
 private:
     void placeFrames()
@@ -235,6 +401,8 @@ private:
     }
 
     DesignSurface *m_surface;
+    Palette *m_palette = nullptr;
+    Window m_window;
     QWidget *m_parent;
     bool m_columns;
     TFieldControlSet<Control> *m_set = nullptr;

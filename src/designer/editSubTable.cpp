@@ -1,7 +1,7 @@
 #include "designer/editSubTable.h"
 
-#include "designer/editWorkFlow.h"
 #include "rules/RuleEditors.h"
+#include "store/ConfigDocument.h"
 #include "widgets/DesignSurface.h"
 #include "widgets/KeyPreview.h"
 #include "widgets/MessageBox.h"
@@ -10,20 +10,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QMimeData>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace quorel {
-
-namespace {
-const QList<PaletteItem> kColumnItems = {
-    {"文本", int(FieldKind::TextBox)},       {"下拉框", int(FieldKind::DropDownList)},
-    {"整数", int(FieldKind::IntBox)},        {"小数", int(FieldKind::FloatBox)},
-    {"日期", int(FieldKind::DateSelectBox)}, {"大文本", int(FieldKind::MutiLineTextBox)},
-};
-} // namespace
 
 TsubTableFrm::TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget *parent)
     : QDialog(parent)
@@ -49,7 +40,6 @@ TsubTableFrm::TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget
     auto *row = new QHBoxLayout;
     m_palette->setObjectName(QStringLiteral("NavBar1"));
     m_palette->setFixedWidth(120);
-    fillPalette(m_palette, kColumnItems);
     row->addWidget(m_palette);
     m_surface->setObjectName(QStringLiteral("ScrollBox1"));
     row->addWidget(m_surface, 1);
@@ -63,18 +53,14 @@ TsubTableFrm::TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget
 
     connect(m_delete, &QAction::triggered, this, &TsubTableFrm::btnDeleteClick);
     connect(closeAction, &QAction::triggered, this, &QDialog::close);
-    connect(m_surface, &DesignSurface::clicked, this, [this] { surfaceClick(); });
-    connect(m_surface, &DesignSurface::childClicked, this, &TsubTableFrm::EditorClick);
-    connect(m_surface, &DesignSurface::childDropped, this, [this](QWidget *child, const QPoint &pos) {
-        if (TWorkFlowSubTableControl *c = m_board.fieldOf(child)) {
-            m_model->columns().MoveToDrop(c, pos.x(), pos.y(), m_surface->surfaceWidth());
-            m_board.Arrange();
-            changed(QStringLiteral("移动子表字段 ") + c->name());
-        }
-    });
-    connect(m_surface, &DesignSurface::dropped, this, &TsubTableFrm::dropOnSurface);
-    connect(m_surface, &DesignSurface::surfaceResized, this, [this] { m_board.Arrange(); });
-    connect(m_palette, &Palette::dragEnded, this, [this] { m_palette->setSelectedIndex(0); });
+    FieldBoard<TWorkFlowSubTableControl>::Window window;
+    window.context = this;
+    window.addedStep = QStringLiteral("添加子表字段 ");
+    window.movedStep = QStringLiteral("移动子表字段 ");
+    window.select = [this](TWorkFlowSubTableControl *column) { selectColumn(column); };
+    window.selectNothing = [this] { showOwnProperties(); };
+    window.record = [this](const QString &what) { changed(what); };
+    m_board.attach(m_palette, std::move(window));
     connect(m_inspect, &PropertyInspector::edited, this, &TsubTableFrm::dataInspectEdited);
     connect(m_inspect, &PropertyInspector::retyped, this, [this](const QString &row) {
         if (row.compare(QLatin1String("rowName"), Qt::CaseInsensitive) == 0)
@@ -82,22 +68,16 @@ TsubTableFrm::TsubTableFrm(QDomElement fieldElement, RuleEditors *rules, QWidget
     });
     connect(m_inspect, &PropertyInspector::buttonClicked, this, &TsubTableFrm::inspectorButtonClick);
 
-    const auto add = [this](Qt::Key key, FieldKind kind) {
-        return KeyBinding{key, Qt::AltModifier, KeyBinding::Release, nullptr, [this, kind] { AddFieldOfKind(kind); }};
-    };
-    new KeyPreview(this, KeyMap{add(Qt::Key_T, FieldKind::TextBox),
-                                add(Qt::Key_I, FieldKind::IntBox),
-                                add(Qt::Key_F, FieldKind::FloatBox),
-                                add(Qt::Key_D, FieldKind::DropDownList),
-                                add(Qt::Key_R, FieldKind::DateSelectBox),
-                                add(Qt::Key_M, FieldKind::MutiLineTextBox),
-                                {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
-                                     // Esc in an open inspector edit drops the edit, not the window.
-                                     if (m_inspect->isEditing())
-                                         m_inspect->cancelEdit();
-                                     else
-                                         close();
-                                 }}});
+    KeyMap keys;
+    m_board.addFieldKeys(keys);
+    keys.push_back({Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
+                        // Esc in an open inspector edit drops the edit, not the window.
+                        if (m_inspect->isEditing())
+                            m_inspect->cancelEdit();
+                        else
+                            close();
+                    }});
+    new KeyPreview(this, std::move(keys));
     resize(760, 480);
     CreateSubTable(fieldElement);
     m_palette->setSelectedIndex(0);
@@ -121,7 +101,7 @@ void TsubTableFrm::showOwnProperties()
     m_current = nullptr;
     showRows(m_inspect, m_model->ShowInInspector());
     m_delete->setEnabled(false);
-    m_board.markCurrent(nullptr);
+    m_board.mark(nullptr, {});
 }
 
 void TsubTableFrm::selectColumn(TWorkFlowSubTableControl *column)
@@ -129,72 +109,32 @@ void TsubTableFrm::selectColumn(TWorkFlowSubTableControl *column)
     m_current = column;
     showRows(m_inspect, column->ShowInInspector());
     m_delete->setEnabled(true);
-    m_board.markCurrent(column);
+    m_board.mark(column, {});
 }
 
 TWorkFlowSubTableControl *TsubTableFrm::AddFieldOfKind(FieldKind kind)
 {
-    TWorkFlowSubTableControl *column = addColumn(kind);
-    if (column) {
-        m_board.reveal(column);
-        changed(QStringLiteral("添加子表字段 ") + column->name());
-    }
-    return column;
-}
-
-TWorkFlowSubTableControl *TsubTableFrm::addColumn(FieldKind kind)
-{
-    TWorkFlowSubTableControl *column = m_model->columns().AddField(kind);
-    if (!column)
-        return nullptr;
-    m_board.addWidgets(column);
-    selectColumn(column);
-    m_board.Arrange();
-    return column;
+    return m_board.addFieldOfKind(kind);
 }
 
 void TsubTableFrm::surfaceClick()
 {
-    const int selected = m_palette->selectedIndex();
-    if (m_palette->activeGroup() != 0 || selected <= 0 || m_palette->itemTag(selected) < 0) {
-        showOwnProperties();
-        return;
-    }
-    AddFieldOfKind(FieldKind(m_palette->itemTag(selected)));
-    m_palette->setSelectedIndex(0);
-}
-
-void TsubTableFrm::dropOnSurface(const QMimeData *data, const QPoint &pos)
-{
-    const int kind = Palette::tagOf(data, fieldKindMimeType());
-    if (kind < 0)
-        return;
-    if (TWorkFlowSubTableControl *column = addColumn(FieldKind(kind))) {
-        m_model->columns().MoveToDrop(column, pos.x(), pos.y(), m_surface->surfaceWidth());
-        m_board.Arrange();
-        m_board.reveal(column);
-        changed(QStringLiteral("添加子表字段 ") + column->name());
-    }
-    m_palette->setSelectedIndex(0);
+    m_board.surfaceClick();
 }
 
 void TsubTableFrm::EditorClick(QWidget *widget)
 {
-    if (TWorkFlowSubTableControl *column = m_board.fieldOf(widget))
-        selectColumn(column);
+    m_board.selectOf(widget);
 }
 
 void TsubTableFrm::btnDeleteClick()
 {
     if (!m_current)
         return;
-    const QString name = m_current->name();
-    m_board.markCurrent(nullptr);
-    m_model->columns().RemoveField(m_current);
+    const QStringList names = m_board.remove({m_current});
     m_current = nullptr;
-    m_board.Arrange();
     showOwnProperties();
-    changed(QStringLiteral("删除子表字段 ") + name);
+    changed(QStringLiteral("删除子表字段 ") + names.join(QStringLiteral(", ")));
 }
 
 void TsubTableFrm::changed(const QString &what)
@@ -206,9 +146,7 @@ void TsubTableFrm::changed(const QString &what)
 void TsubTableFrm::dataInspectEdited(const QString &row)
 {
     const auto rowText = [this](const QString &r) { return m_inspect->text(r); };
-    if (row.compare(QLatin1String("rowCaption"), Qt::CaseInsensitive) == 0)
-        m_inspect->setText(QStringLiteral("rowName"), FieldBoard<TWorkFlowSubTableControl>::nameFromCaption(
-                                                          rowText(QStringLiteral("rowCaption"))));
+    m_board.proposeName(m_inspect, row);
     const auto refill = [this] {
         if (m_current)
             showRows(m_inspect, m_current->ShowInInspector());

@@ -9,7 +9,6 @@
 #include <memory>
 
 class QAction;
-class QMimeData;
 
 namespace quorel {
 
@@ -47,11 +46,8 @@ public slots:
 
 private:
     void CreateSubTable(QDomElement fieldElement);
-    // Adds and selects a column at the end, leaving the view where it is.
-    TWorkFlowSubTableControl *addColumn(FieldKind kind);
     void selectColumn(TWorkFlowSubTableControl *column);
     void showOwnProperties();
-    void dropOnSurface(const QMimeData *data, const QPoint &pos);
     void changed(const QString &what);
 
     RuleEditors *m_rules;

@@ -20,9 +20,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMimeData>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -32,32 +30,6 @@
 #include <QVBoxLayout>
 
 namespace quorel {
-
-namespace {
-const QList<PaletteItem> kDesignerItems = {
-    {"文本", int(FieldKind::TextBox)},       {"下拉框", int(FieldKind::DropDownList)},
-    {"整数", int(FieldKind::IntBox)},        {"小数", int(FieldKind::FloatBox)},
-    {"日期", int(FieldKind::DateSelectBox)}, {"大文本", int(FieldKind::MutiLineTextBox)},
-    {"附件", int(FieldKind::AddOnFiles)},    {"表格", int(FieldKind::SubTable)},
-    {"多选框", int(FieldKind::CheckBoxs)},
-};
-} // namespace
-
-QString fieldKindMimeType()
-{
-    return QStringLiteral("application/x-quorel-field-kind");
-}
-
-void fillPalette(Palette *palette, const QList<PaletteItem> &items)
-{
-    palette->setMimeType(fieldKindMimeType());
-    const int common = palette->addGroup(QStringLiteral("常规组件"));
-    palette->addItem(common, QStringLiteral("指针"), -1);
-    for (const PaletteItem &item : items)
-        palette->addItem(common, QString::fromUtf8(item.caption), item.kind);
-    palette->addGroup(QStringLiteral("其它组件"));
-    palette->setSelectedIndex(0);
-}
 
 TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *parent)
     : ModuleEditor(parent)
@@ -85,7 +57,6 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     auto *split = new QSplitter(Qt::Horizontal, this);
     m_palette->setObjectName(QStringLiteral("NavBar1"));
     m_palette->setFixedWidth(145);
-    fillPalette(m_palette, kDesignerItems);
     split->addWidget(m_palette);
 
     auto *tabs = new QTabWidget(this);
@@ -119,20 +90,20 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     split->setSizes({145, 955 - 145 - 199, 199});
     layout->addWidget(split, 1);
 
-    connect(m_surface, &DesignSurface::clicked, this, [this] { surfaceClick(); });
-    connect(m_surface, &DesignSurface::childClicked, this, [this](QWidget *child) {
-        fieldClicked(child, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
-    });
-    connect(m_surface, &DesignSurface::childDropped, this, [this](QWidget *child, const QPoint &pos) {
-        if (TWorkFlowControl *f = m_board.fieldOf(child)) {
-            m_model->fields().MoveToDrop(f, pos.x(), pos.y(), m_surface->surfaceWidth());
-            m_board.Arrange();
-            recordChange(QStringLiteral("移动字段 ") + f->name());
-        }
-    });
-    connect(m_surface, &DesignSurface::dropped, this, &TeditWorkFlowFrm::dropOnSurface);
-    connect(m_surface, &DesignSurface::surfaceResized, this, [this] { m_board.Arrange(); });
-    connect(m_palette, &Palette::dragEnded, this, [this] { m_palette->setSelectedIndex(0); });
+    FieldBoard<TWorkFlowControl>::Window window;
+    window.context = this;
+    window.addedStep = QStringLiteral("添加字段 ");
+    window.movedStep = QStringLiteral("移动字段 ");
+    window.select = [this](TWorkFlowControl *field) { selectField(field); };
+    window.selectNothing = [this] { showModulePage(); };
+    window.clicked = [this](TWorkFlowControl *field, bool adding) { fieldClicked(field, adding); };
+    window.added = [this](TWorkFlowControl *) {
+        // The caption is what a new field is given first.
+        m_dataInspect->setCurrentRow(QStringLiteral("rowCaption"));
+        m_dataInspect->tree()->setFocus();
+    };
+    window.record = [this](const QString &what) { recordChange(what); };
+    m_board.attach(m_palette, std::move(window));
     connect(m_dataInspect, &PropertyInspector::edited, this, &TeditWorkFlowFrm::dataInspectEdited);
     // A field's own name typed again counts as a duplicate, as any other taken name.
     connect(m_dataInspect, &PropertyInspector::retyped, this, [this](const QString &row) {
@@ -143,41 +114,32 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     connect(m_dataInspect, &PropertyInspector::buttonClicked, this, &TeditWorkFlowFrm::inspectorButtonClick);
     connect(m_moduleInspect, &PropertyInspector::buttonClicked, this, &TeditWorkFlowFrm::inspectorButtonClick);
 
-    const auto add = [this](Qt::Key key, FieldKind kind) {
-        return KeyBinding{key, Qt::AltModifier, KeyBinding::Release, nullptr, [this, kind] { AddFieldOfKind(kind); }};
-    };
     // The surface's own keys, only while it has the focus: an inspector edit keeps its arrows and
     // its Delete.
     const auto onSurface = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, std::function<void()> act) {
         return KeyBinding{key, modifiers, KeyBinding::Press, m_surface, std::move(act)};
     };
-    new KeyPreview(this,
-                   KeyMap{onSurface(Qt::Key_Up, Qt::ControlModifier, [this] { moveSelected(-1); }),
-                          onSurface(Qt::Key_Down, Qt::ControlModifier, [this] { moveSelected(1); }),
-                          onSurface(Qt::Key_Up, Qt::NoModifier, [this] { stepCurrent(-1); }),
-                          onSurface(Qt::Key_Left, Qt::NoModifier, [this] { stepCurrent(-1); }),
-                          onSurface(Qt::Key_Down, Qt::NoModifier, [this] { stepCurrent(1); }),
-                          onSurface(Qt::Key_Right, Qt::NoModifier, [this] { stepCurrent(1); }),
-                          onSurface(Qt::Key_Delete, Qt::NoModifier, [this] { btnDeleteClick(); }),
-                          {Qt::Key_S, Qt::ControlModifier, KeyBinding::Release, nullptr, [this] { btnSaveClick(); }},
-                          add(Qt::Key_T, FieldKind::TextBox),
-                          add(Qt::Key_I, FieldKind::IntBox),
-                          add(Qt::Key_F, FieldKind::FloatBox),
-                          add(Qt::Key_D, FieldKind::DropDownList),
-                          add(Qt::Key_R, FieldKind::DateSelectBox),
-                          add(Qt::Key_M, FieldKind::MutiLineTextBox),
-                          add(Qt::Key_A, FieldKind::AddOnFiles),
-                          add(Qt::Key_S, FieldKind::SubTable),
-                          {Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
-                               // Esc in an open inspector edit drops the edit, not the window.
-                               for (PropertyInspector *i : {m_dataInspect, m_moduleInspect}) {
-                                   if (i->isEditing()) {
-                                       i->cancelEdit();
-                                       return;
-                                   }
-                               }
-                               closeWithoutAsking();
-                           }}});
+    KeyMap keys{onSurface(Qt::Key_Up, Qt::ControlModifier, [this] { moveSelected(-1); }),
+                onSurface(Qt::Key_Down, Qt::ControlModifier, [this] { moveSelected(1); }),
+                onSurface(Qt::Key_Up, Qt::NoModifier, [this] { stepCurrent(-1); }),
+                onSurface(Qt::Key_Left, Qt::NoModifier, [this] { stepCurrent(-1); }),
+                onSurface(Qt::Key_Down, Qt::NoModifier, [this] { stepCurrent(1); }),
+                onSurface(Qt::Key_Right, Qt::NoModifier, [this] { stepCurrent(1); }),
+                onSurface(Qt::Key_Delete, Qt::NoModifier, [this] { btnDeleteClick(); }),
+                {Qt::Key_S, Qt::ControlModifier, KeyBinding::Release, nullptr, [this] { btnSaveClick(); }}};
+    // After Ctrl+S, so that Ctrl+Alt+S still saves.
+    m_board.addFieldKeys(keys);
+    keys.push_back({Qt::Key_Escape, Qt::NoModifier, KeyBinding::Release, nullptr, [this] {
+                        // Esc in an open inspector edit drops the edit, not the window.
+                        for (PropertyInspector *i : {m_dataInspect, m_moduleInspect}) {
+                            if (i->isEditing()) {
+                                i->cancelEdit();
+                                return;
+                            }
+                        }
+                        closeWithoutAsking();
+                    }});
+    new KeyPreview(this, std::move(keys));
     resize(955, 660);
 }
 
@@ -230,8 +192,7 @@ void TeditWorkFlowFrm::restoreDocument(const QString &text)
     // An edit left open belongs to the document being replaced.
     m_dataInspect->cancelEdit();
     m_moduleInspect->cancelEdit();
-    m_board.markSelected({});
-    m_board.markCurrent(nullptr);
+    m_board.mark(nullptr, {});
     m_selected.clear();
     m_current = nullptr;
     m_board.setSet(nullptr);
@@ -288,8 +249,7 @@ void TeditWorkFlowFrm::showModulePage()
     m_pages->setCurrentWidget(m_moduleInspect);
     m_delete->setEnabled(false);
     m_selected.clear();
-    m_board.markSelected({});
-    m_board.markCurrent(nullptr);
+    m_board.mark(nullptr, {});
 }
 
 void TeditWorkFlowFrm::selectField(TWorkFlowControl *field)
@@ -305,17 +265,11 @@ void TeditWorkFlowFrm::showField(TWorkFlowControl *field)
     rememberShown();
     m_pages->setCurrentWidget(m_dataInspect);
     m_delete->setEnabled(true);
-    m_board.markCurrent(field);
-    QList<TWorkFlowControl *> others = m_selected;
-    others.removeAll(field);
-    m_board.markSelected(others);
+    m_board.mark(field, m_selected);
 }
 
-void TeditWorkFlowFrm::fieldClicked(QWidget *widget, bool adding)
+void TeditWorkFlowFrm::fieldClicked(TWorkFlowControl *field, bool adding)
 {
-    TWorkFlowControl *field = m_board.fieldOf(widget);
-    if (!field)
-        return;
     if (!adding || !dataPageShown() || !m_current) {
         selectField(field);
         return;
@@ -399,59 +353,17 @@ void TeditWorkFlowFrm::rememberShown()
 
 TWorkFlowControl *TeditWorkFlowFrm::AddFieldOfKind(FieldKind kind)
 {
-    TWorkFlowControl *field = addField(kind);
-    if (field) {
-        m_board.reveal(field);
-        recordChange(QStringLiteral("添加字段 ") + field->name());
-    }
-    return field;
-}
-
-TWorkFlowControl *TeditWorkFlowFrm::addField(FieldKind kind)
-{
-    if (!m_model)
-        return nullptr;
-    TWorkFlowControl *field = m_model->fields().AddField(kind);
-    if (!field)
-        return nullptr;
-    m_board.addWidgets(field);
-    selectField(field);
-    m_board.Arrange();
-    // The caption is what a new field is given first.
-    m_dataInspect->setCurrentRow(QStringLiteral("rowCaption"));
-    m_dataInspect->tree()->setFocus();
-    return field;
+    return m_board.addFieldOfKind(kind);
 }
 
 void TeditWorkFlowFrm::surfaceClick()
 {
-    const int selected = m_palette->selectedIndex();
-    if (m_palette->activeGroup() != 0 || selected <= 0 || m_palette->itemTag(selected) < 0) {
-        showModulePage();
-        return;
-    }
-    AddFieldOfKind(FieldKind(m_palette->itemTag(selected)));
-    m_palette->setSelectedIndex(0);
-}
-
-void TeditWorkFlowFrm::dropOnSurface(const QMimeData *data, const QPoint &pos)
-{
-    const int kind = Palette::tagOf(data, fieldKindMimeType());
-    if (kind < 0 || !m_model)
-        return;
-    if (TWorkFlowControl *field = addField(FieldKind(kind))) {
-        m_model->fields().MoveToDrop(field, pos.x(), pos.y(), m_surface->surfaceWidth());
-        m_board.Arrange();
-        m_board.reveal(field);
-        recordChange(QStringLiteral("添加字段 ") + field->name());
-    }
-    m_palette->setSelectedIndex(0);
+    m_board.surfaceClick();
 }
 
 void TeditWorkFlowFrm::EditorClick(QWidget *widget)
 {
-    if (TWorkFlowControl *field = m_board.fieldOf(widget))
-        selectField(field);
+    m_board.selectOf(widget);
 }
 
 void TeditWorkFlowFrm::btnDeleteClick()
@@ -461,16 +373,9 @@ void TeditWorkFlowFrm::btnDeleteClick()
         return;
     }
     const QList<TWorkFlowControl *> going = selectionInOrder();
-    QStringList names;
-    for (TWorkFlowControl *f : going)
-        names << f->name();
     m_selected.clear();
-    m_board.markSelected({});
-    m_board.markCurrent(nullptr);
-    for (TWorkFlowControl *f : going)
-        m_model->fields().RemoveField(f);
     m_current = nullptr;
-    m_board.Arrange();
+    const QStringList names = m_board.remove(going);
     showModulePage();
     recordChange(QStringLiteral("删除字段 ") + names.join(QStringLiteral(", ")));
 }
@@ -500,9 +405,7 @@ void TeditWorkFlowFrm::dataInspectEdited(const QString &row)
 {
     if (!m_current)
         return;
-    if (row.compare(QLatin1String("rowCaption"), Qt::CaseInsensitive) == 0)
-        m_dataInspect->setText(QStringLiteral("rowName"), FieldBoard<TWorkFlowControl>::nameFromCaption(
-                                                              m_dataInspect->text(QStringLiteral("rowCaption"))));
+    m_board.proposeName(m_dataInspect, row);
     if (row.compare(QLatin1String("rowName"), Qt::CaseInsensitive) == 0 &&
         !m_board.acceptName(m_model->fields().CheckNewName(m_dataInspect->text(QStringLiteral("rowName"))))) {
         selectField(m_current);

@@ -32,14 +32,6 @@ struct DesignerServices
     std::function<void(const QStringList &lines)> showSql;
 };
 
-// The palette items in order; item 0 is the pointer. The designer offers every kind but
-// SubTable columns' absent CheckBoxs; the sub-table window the first six.
-struct PaletteItem
-{
-    const char *caption;
-    int kind; // -1: the pointer
-};
-
 // The window in which one workflow module is designed: palette, surface, the Module and Data
 // pages of the inspector, the rule editors, saving and the database build.
 class TeditWorkFlowFrm : public ModuleEditor
@@ -84,14 +76,12 @@ protected:
     bool asksBeforeClosing() const override { return m_model != nullptr; }
 
 private:
-    // Adds and selects a field at the end, leaving the view where it is.
-    TWorkFlowControl *addField(FieldKind kind);
     void selectField(TWorkFlowControl *field);
     // Shows the field and makes it current without changing the selection.
     void showField(TWorkFlowControl *field);
-    // A click on the surface's field widget; with Ctrl it adds the field to the selection or
-    // takes it out.
-    void fieldClicked(QWidget *widget, bool adding);
+    // A click on a field on the surface; with Ctrl it adds the field to the selection or takes
+    // it out.
+    void fieldClicked(TWorkFlowControl *field, bool adding);
     // The arrow keys: the previous (-1) or next (1) field becomes the current one.
     void stepCurrent(int step);
     // Ctrl+Up and Ctrl+Down: the selected fields move one place up (-1) or down (1) together.
@@ -99,7 +89,6 @@ private:
     QList<TWorkFlowControl *> selectionInOrder();
     QString inspectorCaption(const QString &row) const;
     void showModulePage();
-    void dropOnSurface(const QMimeData *data, const QPoint &pos);
     bool interlock(const QString &row);
     void rememberShown();
 
@@ -119,11 +108,5 @@ private:
     QString m_shownCanNull;
     QString m_shownHidden;
 };
-
-// The palette's mime type for a field kind being dragged.
-QString fieldKindMimeType();
-// Fills a palette with the group "常规组件" (the pointer first, then `items`) and the empty
-// group "其它组件".
-void fillPalette(Palette *palette, const QList<PaletteItem> &items);
 
 } // namespace quorel

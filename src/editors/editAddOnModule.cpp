@@ -83,15 +83,15 @@ void TeditAddOnModuleFrm::moduleDSAfterOpen()
 
 void TeditAddOnModuleFrm::showUrl()
 {
-    m_url = findSection(m_module.root, QStringLiteral("Url"));
+    m_model.setDocument(m_module.doc, m_module.root);
     // Showing the stored address is no edit of it.
     const QSignalBlocker quiet(m_edtUrl);
-    m_edtUrl->setText(m_url.text());
+    m_edtUrl->setText(m_model.url());
 }
 
 QString TeditAddOnModuleFrm::documentText() const
 {
-    return serializeDocument(m_module.doc);
+    return m_model.text();
 }
 
 void TeditAddOnModuleFrm::restoreDocument(const QString &text)
@@ -106,19 +106,19 @@ void TeditAddOnModuleFrm::restoreDocument(const QString &text)
 
 void TeditAddOnModuleFrm::edtUrlChange(const QString &text)
 {
-    if (m_url.isNull())
+    if (!m_model.isLoaded())
         return;
-    if (!WriteChildText(m_module.root, QStringLiteral("Url"), text)) {
+    if (!m_model.setUrl(text)) {
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         const QSignalBlocker quiet(m_edtUrl);
-        m_edtUrl->setText(m_url.text());
+        m_edtUrl->setText(m_model.url());
     }
     recordTyping(QStringLiteral("修改 URL"));
 }
 
 void TeditAddOnModuleFrm::saveButtonClick()
 {
-    if (!m_url.isNull() && saveModuleDocument(this, m_dm, m_module))
+    if (m_model.isLoaded() && saveModuleDocument(this, m_dm, m_module))
         markSaved();
 }
 
@@ -127,8 +127,8 @@ void TeditAddOnModuleFrm::editSection(RuleKind kind, const QString &section, con
     // The section is appended only when an editor is there to fill it.
     // The editor finds the section again after each undo or redo, which replaces the document;
     // it records its own steps as it goes, and what is left (the section appended) is one more.
-    if (!m_url.isNull() && m_rules &&
-        m_rules->edit(kind, this, this, [this, section] { return findSection(m_module.root, section); }))
+    if (m_model.isLoaded() && m_rules &&
+        m_rules->edit(kind, this, this, [this, section] { return m_model.section(section); }))
         recordChange(step);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/ModuleEditors.h"
+#include "editors/model/AddOnModuleModel.h"
 #include "store/ConfigDocument.h"
 
 class QLineEdit;
@@ -24,6 +25,7 @@ public:
 
     QDomDocument document() const { return m_module.doc; }
     QLineEdit *edtUrl() const { return m_edtUrl; }
+    const AddOnModuleModel &model() const { return m_model; }
 
     QString documentText() const override;
     void restoreDocument(const QString &text) override;
@@ -45,7 +47,7 @@ private:
     RuleEditors *m_rules;
     SqlComponent *m_moduleDS;
     EditedModule m_module;
-    QDomElement m_url;
+    AddOnModuleModel m_model;
     QLineEdit *m_edtUrl;
 };
 

@@ -29,8 +29,6 @@ const QString kRowSubType = QStringLiteral("rowSubType");
 const QString kRowHeader = QStringLiteral("rowReportHeader");
 const QString kRowAuth = QStringLiteral("dataInspectRow8");
 constexpr int kLineSpacing = 32;
-constexpr int kSeriaLine = 0;
-constexpr int kGroupLine = 1;
 
 // The size rows and the elements they stand for, in the order they are written.
 const QList<std::pair<QString, QString>> kSizeRows = {
@@ -40,31 +38,6 @@ const QList<std::pair<QString, QString>> kSizeRows = {
     {QStringLiteral("rowChartWidth"), QStringLiteral("chartWidth")},
     {QStringLiteral("rowChartHeight"), QStringLiteral("chartHeight")},
 };
-
-// The k-th child element (from 0); null when there are fewer.
-QDomElement childElementAt(const QDomElement &parent, int k)
-{
-    QDomElement e = parent.firstChildElement();
-    for (int i = 0; i < k && !e.isNull(); ++i)
-        e = e.nextSiblingElement();
-    return e;
-}
-
-int childElementCount(const QDomElement &parent)
-{
-    int n = 0;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        ++n;
-    return n;
-}
-
-void setElementText(QDomElement element, const QString &text)
-{
-    while (element.hasChildNodes())
-        element.removeChild(element.firstChild());
-    if (!text.isEmpty())
-        element.appendChild(element.ownerDocument().createTextNode(text));
-}
 } // namespace
 
 TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget *parent)
@@ -205,7 +178,7 @@ bool TeditChartModuleFrm::loadModule(const QString &moduleName)
 
 QString TeditChartModuleFrm::documentText() const
 {
-    return serializeDocument(m_module.doc);
+    return m_model.text();
 }
 
 void TeditChartModuleFrm::restoreDocument(const QString &text)
@@ -248,10 +221,7 @@ void TeditChartModuleFrm::showDocument()
         showSubtypes(m_chartClass.types().first().name);
     }
 
-    m_seria = findSection(m_module.root, QStringLiteral("Seria-Field"));
-    m_group = findSection(m_module.root, QStringLiteral("Group-Field"));
-    m_dataFields = findSection(m_module.root, QStringLiteral("Data-Fields"));
-    m_auth = findSection(m_module.root, QStringLiteral("Authentication"));
+    m_model.setDocument(m_module.doc, m_module.root);
 
     showProperties();
     showChartLayout();
@@ -274,9 +244,9 @@ void TeditChartModuleFrm::showSubtypes(const QString &typeCode)
 
 void TeditChartModuleFrm::showProperties()
 {
-    m_inspect->setText(kRowSql, findSection(m_module.root, QStringLiteral("selectSQL")).text());
-    const QString typeCode = findSection(m_module.root, QStringLiteral("type")).text();
-    const QString subtypeCode = findSection(m_module.root, QStringLiteral("subtype")).text();
+    m_inspect->setText(kRowSql, m_model.value(QStringLiteral("selectSQL")));
+    const QString typeCode = m_model.value(QStringLiteral("type"));
+    const QString subtypeCode = m_model.value(QStringLiteral("subtype"));
     // A code the catalogue no longer lists keeps its text; the rows show the first type.
     if (const ChartType *type = m_chartClass.typeByName(typeCode)) {
         const QString title = type->title;
@@ -286,7 +256,7 @@ void TeditChartModuleFrm::showProperties()
             m_inspect->setText(kRowSubType, sub->title);
     }
     for (const auto &[row, section] : kSizeRows)
-        m_inspect->setText(row, findSection(m_module.root, section).text());
+        m_inspect->setText(row, m_model.value(section));
 }
 
 void TeditChartModuleFrm::showChartLayout()
@@ -312,52 +282,34 @@ void TeditChartModuleFrm::showChartLayout()
 void TeditChartModuleFrm::fillFieldEdits()
 {
     m_filling = true;
-    const auto fill = [](const FieldLine &line, QDomElement element) {
-        line.field->setText(getPropertyDef(element, QStringLiteral("fieldName"), QString()));
-        line.title->setText(getPropertyDef(element, QStringLiteral("title"), QString()));
-    };
-    fill(m_lines.at(kSeriaLine), m_seria);
-    fill(m_lines.at(kGroupLine), m_group);
-    for (int k = 1; k <= 4; ++k) {
-        if (childElementCount(m_dataFields) < k)
-            m_dataFields.appendChild(m_module.doc.createElement(QStringLiteral("Data-Field")));
-        fill(m_lines.at(k + 1), childElementAt(m_dataFields, k - 1));
+    m_model.completeLines();
+    for (int line = 0; line < ChartModuleModel::kLineCount; ++line) {
+        m_lines.at(line).field->setText(m_model.lineField(line));
+        m_lines.at(line).title->setText(m_model.lineTitle(line));
     }
     m_filling = false;
 }
 
-QDomElement TeditChartModuleFrm::lineElement(int line) const
-{
-    if (line == kSeriaLine)
-        return m_seria;
-    if (line == kGroupLine)
-        return m_group;
-    return childElementAt(m_dataFields, line - 2);
-}
-
 bool TeditChartModuleFrm::lineEdited(int line, bool titleEdit, const QString &text)
 {
-    if (m_filling || m_module.root.isNull())
+    if (m_filling || !m_model.isLoaded())
         return false;
-    // The edits write by position: field name first, title second in every completed document.
-    const QDomElement target = childElementAt(lineElement(line), titleEdit ? 1 : 0);
-    if (target.isNull())
-        return false;
-    if (!isXmlSafeText(text)) {
+    switch (m_model.setLineText(line, titleEdit, text)) {
+    case ChartModuleModel::LineWrite::Written:
+        return true;
+    case ChartModuleModel::LineWrite::Unsafe:
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         return false;
+    case ChartModuleModel::LineWrite::NoTarget:
+        return false;
     }
-    setElementText(target, text);
-    return true;
+    return false;
 }
 
 void TeditChartModuleFrm::writeValue(const QString &section, const QString &text)
 {
-    if (!isXmlSafeText(text)) {
+    if (!m_model.setValue(section, text))
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
-        return;
-    }
-    setElementText(findSection(m_module.root, section), text);
 }
 
 void TeditChartModuleFrm::rowTypeCloseUp()
@@ -417,7 +369,8 @@ void TeditChartModuleFrm::dataInspectRow8ButtonClick()
 {
     // The editor finds the section again after each undo or redo, which replaces the document;
     // it records its own steps as it goes.
-    if (m_rules && !m_auth.isNull() && m_rules->edit(RuleKind::ReportAuth, this, this, [this] { return m_auth; }))
+    if (m_rules && m_model.isLoaded() &&
+        m_rules->edit(RuleKind::ReportAuth, this, this, [this] { return m_model.authentication(); }))
         recordChange(QStringLiteral("修改 权限设置"));
 }
 

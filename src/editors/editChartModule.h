@@ -2,6 +2,7 @@
 
 #include "editors/ChartClass.h"
 #include "editors/ModuleEditors.h"
+#include "editors/model/ChartModuleModel.h"
 #include "store/ConfigDocument.h"
 
 class QLabel;
@@ -27,6 +28,7 @@ public:
     PropertyInspector *dataInspect() const { return m_inspect; }
     const EditedModule &module() const { return m_module; }
     const ChartClass &chartClass() const { return m_chartClass; }
+    const ChartModuleModel &model() const { return m_model; }
     QWidget *fieldsPanel() const { return m_panel; }
     // Data-field line k (1 to 4): its label, field edit and title edit.
     QLabel *paramLabel(int k) const { return m_lines.value(k + 1).label; }
@@ -67,7 +69,6 @@ private:
     // The sections kept from the document, the inspector, the layout and the edits.
     void showDocument();
     void addLine(const QString &caption, const QString &label, const QString &field, const QString &title);
-    QDomElement lineElement(int line) const;
     // Whether the text reached the document (not while the edits are filled from it).
     bool lineEdited(int line, bool titleEdit, const QString &text);
     void fillFieldEdits();
@@ -80,10 +81,7 @@ private:
     SqlComponent *m_moduleDS;
     EditedModule m_module;
     ChartClass m_chartClass;
-    QDomElement m_seria;
-    QDomElement m_group;
-    QDomElement m_dataFields;
-    QDomElement m_auth;
+    ChartModuleModel m_model;
     PropertyInspector *m_inspect;
     QWidget *m_panel;
     QList<FieldLine> m_lines;

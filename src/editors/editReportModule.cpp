@@ -27,28 +27,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <iterator>
-
 namespace quorel {
 
 namespace {
 const QString kDefaultFace = QStringLiteral("宋体");
-
-struct ColumnValue
-{
-    const char *element;
-    const char *defaultText;
-};
-// A column's values in the order the editor writes them and the grid shows them.
-const ColumnValue kColumn[] = {
-    {"fieldName", "#"},   {"title", "#"},    {"width", "100"},
-    {"fontName", "宋体"}, {"fontSize", "9"}, {"displaySum", "false"},
-};
-
-QString columnValue(QDomElement column, int i)
-{
-    return getPropertyDef(column, QLatin1String(kColumn[i].element), QString::fromUtf8(kColumn[i].defaultText));
-}
 } // namespace
 
 TeditReportModuleFrm::TeditReportModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget *parent)
@@ -194,7 +176,7 @@ bool TeditReportModuleFrm::loadModule(const QString &moduleName)
 
 QString TeditReportModuleFrm::documentText() const
 {
-    return serializeDocument(m_module.doc);
+    return m_model.text();
 }
 
 void TeditReportModuleFrm::restoreDocument(const QString &text)
@@ -207,8 +189,8 @@ void TeditReportModuleFrm::restoreDocument(const QString &text)
     const int current = currentEntry();
     m_module.doc = parsed.doc;
     m_module.root = parsed.root;
-    m_data = findSection(m_module.root, QStringLiteral("Data"));
-    m_grid->setSection(m_data);
+    m_model.setDocument(m_module.doc, m_module.root);
+    m_grid->setSection(m_model.data());
     showProperties();
     showFields();
     // The column the user was on stays current while it exists.
@@ -221,8 +203,8 @@ void TeditReportModuleFrm::restoreDocument(const QString &text)
 void TeditReportModuleFrm::moduleDSAfterOpen()
 {
     setWindowTitle(editorCaption(QStringLiteral("配置报表模块 "), m_module));
-    m_data = findSection(m_module.root, QStringLiteral("Data"));
-    m_grid->setSection(m_data);
+    m_model.setDocument(m_module.doc, m_module.root);
+    m_grid->setSection(m_model.data());
     m_loaded = true;
 }
 
@@ -255,25 +237,17 @@ void TeditReportModuleFrm::selectFace(const QString &face)
 
 void TeditReportModuleFrm::showProperties()
 {
-    const auto text = [this](const char *name) {
-        return findSectionReadOnly(m_module.root, QLatin1String(name)).text();
-    };
-    m_dataInspect->setText(QStringLiteral("rowSelectSQL"), text("selectSQL"));
-    m_dataInspect->setText(QStringLiteral("rowReportHeader"), text("reportHeader"));
-    m_dataInspect->setText(QStringLiteral("rowWidth"), text("width"));
-    m_dataInspect->setText(QStringLiteral("rowHeight"), text("height"));
+    m_dataInspect->setText(QStringLiteral("rowSelectSQL"), m_model.property(QStringLiteral("selectSQL")));
+    m_dataInspect->setText(QStringLiteral("rowReportHeader"), m_model.property(QStringLiteral("reportHeader")));
+    m_dataInspect->setText(QStringLiteral("rowWidth"), m_model.property(QStringLiteral("width")));
+    m_dataInspect->setText(QStringLiteral("rowHeight"), m_model.property(QStringLiteral("height")));
 }
 
 void TeditReportModuleFrm::showFields()
 {
     m_showing = true;
-    m_grid->rebuild([](QDomElement column) {
-        QStringList texts;
-        for (int i = 0; i < int(std::size(kColumn)); ++i)
-            texts << columnValue(column, i);
-        texts.last() = readsAsTrue(texts.last()) ? QStringLiteral("√") : QStringLiteral("×");
-        return texts;
-    });
+    m_model.completeColumns();
+    m_grid->rebuild([](QDomElement column) { return ReportModuleModel::columnTexts(column); });
     m_showing = false;
     // The first entry is current and highlighted; the editors show it, so that "修改" changes
     // what is seen.
@@ -285,13 +259,9 @@ void TeditReportModuleFrm::dataInspectEdited(const QString &row)
 {
     if (!m_loaded)
         return;
-    bool written = true;
-    written &= WriteChildText(m_module.root, QStringLiteral("reportHeader"),
-                              m_dataInspect->text(QStringLiteral("rowReportHeader")));
-    written &= WriteChildText(m_module.root, QStringLiteral("width"), m_dataInspect->text(QStringLiteral("rowWidth")));
-    written &=
-        WriteChildText(m_module.root, QStringLiteral("height"), m_dataInspect->text(QStringLiteral("rowHeight")));
-    if (!written) {
+    if (!m_model.setHeaderAndSize(m_dataInspect->text(QStringLiteral("rowReportHeader")),
+                                  m_dataInspect->text(QStringLiteral("rowWidth")),
+                                  m_dataInspect->text(QStringLiteral("rowHeight")))) {
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         showProperties();
     }
@@ -302,8 +272,7 @@ void TeditReportModuleFrm::rowSelectSQLCloseUp()
 {
     if (!m_loaded)
         return;
-    if (!WriteChildText(m_module.root, QStringLiteral("selectSQL"),
-                        m_dataInspect->text(QStringLiteral("rowSelectSQL")))) {
+    if (!m_model.setSelectSql(m_dataInspect->text(QStringLiteral("rowSelectSQL")))) {
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         showProperties();
     }
@@ -318,8 +287,7 @@ void TeditReportModuleFrm::dataInspectRow8ButtonClick()
     if (!m_loaded || !m_rules)
         return;
     // The editor finds the section again after each undo or redo, which replaces the document.
-    if (m_rules->edit(RuleKind::ReportAuth, this, this,
-                      [this] { return findSection(m_module.root, QStringLiteral("Authentication")); }))
+    if (m_rules->edit(RuleKind::ReportAuth, this, this, [this] { return m_model.authentication(); }))
         // Its own steps are recorded as it goes; what is left (the section appended) is one more.
         recordChange(QStringLiteral("修改 权限设置"));
 }
@@ -328,77 +296,72 @@ void TeditReportModuleFrm::gridSelectCell(int row)
 {
     if (m_showing || row < 1 || row > m_grid->entryCount())
         return;
-    QDomElement column = m_grid->entryAt(row);
-    m_edtFieldName->setText(columnValue(column, 0));
-    m_edtTitle->setText(columnValue(column, 1));
-    m_edtWidth->setValue(columnValue(column, 2).toInt());
-    selectFace(columnValue(column, 3));
-    m_edtFontSize->setValue(columnValue(column, 4).toInt());
-    m_chkDispSum->setChecked(readsAsTrue(columnValue(column, 5)));
+    const ReportColumn column = m_model.column(row);
+    m_edtFieldName->setText(column.fieldName);
+    m_edtTitle->setText(column.title);
+    m_edtWidth->setValue(column.width.toInt());
+    selectFace(column.fontName);
+    m_edtFontSize->setValue(column.fontSize.toInt());
+    m_chkDispSum->setChecked(column.displaySum);
 }
 
-bool TeditReportModuleFrm::checkEditors()
+ReportColumn TeditReportModuleFrm::editedColumn() const
 {
-    if (m_edtFieldName->text().isEmpty()) {
+    return {m_edtFieldName->text(),       m_edtTitle->text(),    m_edtWidth->text(),
+            m_edtFontName->currentText(), m_edtFontSize->text(), m_chkDispSum->isChecked()};
+}
+
+bool TeditReportModuleFrm::accepted(ReportModuleModel::Result result)
+{
+    switch (result) {
+    case ReportModuleModel::Result::Done:
+        return true;
+    case ReportModuleModel::Result::NoFieldName:
         showMessage(this, QStringLiteral("提示"), QStringLiteral("必须输入字段名"), MsgIcon::Information);
         m_edtFieldName->setFocus();
         return false;
-    }
-    if (m_edtTitle->text().isEmpty()) {
+    case ReportModuleModel::Result::NoTitle:
         showMessage(this, QStringLiteral("提示"), QStringLiteral("必须输入标题"), MsgIcon::Information);
         m_edtTitle->setFocus();
         return false;
-    }
-    if (!isXmlSafeText(m_edtFieldName->text()) || !isXmlSafeText(m_edtTitle->text())) {
+    case ReportModuleModel::Result::Unsafe:
         showWarning(this, QString::fromUtf8(kUnsafeTextMessage));
         return false;
+    case ReportModuleModel::Result::NoEntry:
+        return false;
     }
-    return true;
-}
-
-bool TeditReportModuleFrm::writeColumn(QDomElement column)
-{
-    const QString values[] = {
-        m_edtFieldName->text(), m_edtTitle->text(),
-        m_edtWidth->text(),     m_edtFontName->currentText(),
-        m_edtFontSize->text(),  m_chkDispSum->isChecked() ? QStringLiteral("true") : QStringLiteral("false")};
-    bool written = true;
-    for (int i = 0; i < int(std::size(kColumn)); ++i)
-        written &= WriteChildText(column, QLatin1String(kColumn[i].element), values[i]);
-    return written;
+    return false;
 }
 
 void TeditReportModuleFrm::bsSkinSpeedButton1Click()
 {
-    if (!m_loaded || !checkEditors())
+    if (!m_loaded)
         return;
-    QDomElement column = m_module.doc.createElement(QStringLiteral("Data-Field"));
-    m_data.appendChild(column);
-    writeColumn(column);
+    const ReportColumn column = editedColumn();
+    if (!accepted(m_model.addColumn(column)))
+        return;
     // Showing the list puts the first column into the editors.
-    const QString field = m_edtFieldName->text();
     showFields();
-    recordChange(QStringLiteral("增加字段 ") + field);
+    recordChange(QStringLiteral("增加字段 ") + column.fieldName);
 }
 
 void TeditReportModuleFrm::bsSkinSpeedButton2Click()
 {
-    if (!m_loaded || !checkEditors())
+    if (!m_loaded)
         return;
-    if (currentEntry() < 1)
+    const ReportColumn column = editedColumn();
+    if (!accepted(m_model.modifyColumn(currentEntry(), column)))
         return;
-    writeColumn(m_grid->entryAt(currentEntry()));
-    const QString field = m_edtFieldName->text();
     showFields();
-    recordChange(QStringLiteral("修改字段 ") + field);
+    recordChange(QStringLiteral("修改字段 ") + column.fieldName);
 }
 
 void TeditReportModuleFrm::bsSkinSpeedButton3Click()
 {
     if (!m_loaded || currentEntry() < 1)
         return;
-    const QString field = columnValue(m_grid->entryAt(currentEntry()), 0);
-    m_grid->removeEntry(currentEntry());
+    const QString field = m_model.column(currentEntry()).fieldName;
+    m_model.deleteColumn(currentEntry());
     showFields();
     recordChange(QStringLiteral("删除字段 ") + field);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/ModuleEditors.h"
+#include "editors/model/ReportModuleModel.h"
 #include "store/ConfigDocument.h"
 
 class QAction;
@@ -29,7 +30,8 @@ public:
     bool loadModule(const QString &moduleName) override;
 
     QDomDocument document() const { return m_module.doc; }
-    QDomElement dataElement() const { return m_data; }
+    QDomElement dataElement() const { return m_model.data(); }
+    const ReportModuleModel &model() const { return m_model; }
     // The highlighted entry (n >= 1), or 0 when no entry is highlighted.
     int currentEntry() const;
     PropertyInspector *dataInspect() const { return m_dataInspect; }
@@ -65,14 +67,16 @@ protected:
     bool asksBeforeClosing() const override { return m_loaded; }
 
 private:
-    bool checkEditors();
-    bool writeColumn(QDomElement column);
+    // The editors' values as a column.
+    ReportColumn editedColumn() const;
+    // The message and focus for what the model refused; true when it was done.
+    bool accepted(ReportModuleModel::Result result);
 
     TDMFrm *m_dm;
     RuleEditors *m_rules;
     SqlComponent *m_moduleDS;
     EditedModule m_module;
-    QDomElement m_data;
+    ReportModuleModel m_model;
     bool m_loaded = false;
     bool m_showing = false;
     QString m_extraFace;

@@ -54,6 +54,7 @@ private slots:
     void chartCompletes();
     void chartEdits_data();
     void chartEdits();
+    void chartValues();
 };
 
 void TestModuleModels::reportCompletesColumns_data()
@@ -426,6 +427,21 @@ void TestModuleModels::chartEdits()
     const QString appended = body(model.text()).mid(QString("<ChartModule>" + stored).size());
     QCOMPARE(int(model.setLineText(line, title, text)), result);
     QCOMPARE(body(model.text()), "<ChartModule>" + after + appended);
+}
+
+void TestModuleModels::chartValues()
+{
+    ChartModuleModel model;
+    QVERIFY(model.setText("<ChartModule><type>gone</type></ChartModule>"));
+    QCOMPARE(model.value("type"), "gone");
+    QVERIFY(model.setValue("type", "bar"));
+    QVERIFY(model.setValue("chartWidth", "300"));
+    QVERIFY(model.setValue("type", ""));
+    // A refused text is not written, and its element is not appended either.
+    QVERIFY(!model.setValue("subtype", "x\x01"));
+    QCOMPARE(body(model.text()), "<ChartModule><type/><Seria-Field/><Group-Field/><Data-Fields/><Authentication/>"
+                                 "<chartWidth>300</chartWidth></ChartModule>");
+    QCOMPARE(model.value("chartWidth"), "300");
 }
 
 QTEST_GUILESS_MAIN(TestModuleModels)

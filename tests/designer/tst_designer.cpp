@@ -53,6 +53,8 @@ private slots:
     void closing_data();
     void closing();
     void subTableWindow();
+    void fieldsComeFromThePalette_data();
+    void fieldsComeFromThePalette();
     void brokenDocumentOpensNothing();
     void rulesFromTheDesigner();
     void clickSelectsTheFieldClicked_data();
@@ -373,6 +375,89 @@ void TestDesigner::subTableWindow()
     // "配置" on a field that is no SubTable does nothing.
     w->AddFieldOfKind(FieldKind::TextBox);
     w->inspectorButtonClick(QStringLiteral("rowSubTable"));
+}
+
+void TestDesigner::fieldsComeFromThePalette_data()
+{
+    QTest::addColumn<bool>("columns"); // in the sub-table window
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("added");
+    const int attachment = int(FieldKind::AddOnFiles);
+    QTest::newRow("designer, Alt+A") << false << "key" << attachment << true;
+    QTest::newRow("designer, a click with 附件 chosen") << false << "click" << attachment << true;
+    QTest::newRow("designer, 多选框 dropped") << false << "drop" << int(FieldKind::CheckBoxs) << true;
+    QTest::newRow("sub-table, Alt+M") << true << "key" << int(FieldKind::MutiLineTextBox) << true;
+    QTest::newRow("sub-table, a click with 整数 chosen") << true << "click" << int(FieldKind::IntBox) << true;
+    QTest::newRow("sub-table, 日期 dropped") << true << "drop" << int(FieldKind::DateSelectBox) << true;
+    QTest::newRow("sub-table, no attachment column by Alt+A") << true << "key" << attachment << false;
+    QTest::newRow("sub-table, the pointer adds nothing") << true << "click" << -1 << false;
+}
+
+void TestDesigner::fieldsComeFromThePalette()
+{
+    QFETCH(bool, columns);
+    QFETCH(QString, how);
+    QFETCH(int, kind);
+    QFETCH(bool, added);
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    const QHash<int, Qt::Key> keys = {{int(FieldKind::AddOnFiles), Qt::Key_A},
+                                      {int(FieldKind::MutiLineTextBox), Qt::Key_M}};
+    // The kind by the way the row names, on the surface of either window; the palette goes back
+    // to the pointer.
+    const auto act = [&](Palette *palette, DesignSurface *surface) {
+        if (how == QLatin1String("key")) {
+            QTest::keyPress(surface, keys.value(kind), Qt::AltModifier);
+            QTest::keyRelease(surface, keys.value(kind), Qt::AltModifier);
+        } else if (how == QLatin1String("click")) {
+            for (int i = 0; i < palette->itemCount(); ++i)
+                if (palette->itemTag(i) == kind)
+                    palette->setSelectedIndex(i);
+            QCOMPARE(palette->itemTag(palette->selectedIndex()), kind);
+            // The surface is empty: its top left corner is free.
+            QTest::mouseClick(surface->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            QMimeData dragged;
+            dragged.setData(fieldKindMimeType(), QByteArray::number(kind));
+            emit surface->dropped(&dragged, QPoint(5, 5));
+        }
+        QCOMPARE(palette->selectedIndex(), 0);
+    };
+
+    const int steps = w->undoStack()->count();
+    QString name;
+    int count = 0;
+    QString step = QStringLiteral("添加字段 ");
+    if (!columns) {
+        act(w->palette(), w->surface());
+        count = w->model()->fields().count();
+        if (w->currentField()) {
+            QCOMPARE(int(w->currentField()->kind()), kind);
+            name = w->currentField()->name();
+        }
+    } else {
+        QVERIFY(w->AddFieldOfKind(FieldKind::SubTable));
+        step = QStringLiteral("添加子表字段 ");
+        auto driver = test::runModal([&](QWidget *d) {
+            auto *sub = qobject_cast<TsubTableFrm *>(d);
+            QVERIFY(sub);
+            act(sub->palette(), sub->surface());
+            count = sub->model()->columns().count();
+            if (sub->currentColumn()) {
+                QCOMPARE(int(sub->currentColumn()->kind()), kind);
+                name = sub->currentColumn()->name();
+            }
+            sub->close();
+        });
+        w->inspectorButtonClick(QStringLiteral("rowSubTable"));
+        QVERIFY(driver->ran);
+    }
+    const int base = columns ? steps + 1 : steps;
+    QCOMPARE(count, added ? 1 : 0);
+    QCOMPARE(w->undoStack()->count(), added ? base + 1 : base);
+    if (added)
+        QCOMPARE(w->undoStack()->text(base), step + name);
 }
 
 void TestDesigner::brokenDocumentOpensNothing()

@@ -3,6 +3,8 @@
 #include "rules/RuleOwner.h"
 #include "rules/SectionGrid.h"
 #include "rules/SubjectPickers.h"
+#include "rules/model/RuleSection.h"
+#include "rules/model/SubjectNames.h"
 #include "widgets/KeyPreview.h"
 #include "widgets/centre.h"
 #include "widgets/formkit.h"
@@ -16,7 +18,6 @@ class QGridLayout;
 
 namespace quorel {
 
-class SqlComponent;
 class TDMFrm;
 
 // What the rule editors share: the section grid, the subject pickers, the lookup of a person's
@@ -25,13 +26,19 @@ class TRuleEditorFrm : public QDialog
 {
     Q_OBJECT
 public:
-    void SetNode(QDomElement section) { m_grid->setSection(section); }
-    virtual void Refresh() = 0;
+    void SetNode(QDomElement section)
+    {
+        m_grid->setSection(section);
+        m_model.setSection(section);
+    }
+    // Rebuilds the grid from the section, completing every entry.
+    virtual void Refresh();
     // The module window whose undo stack takes this editor's changes.
     void setOwner(RuleOwner owner) { m_owner = std::move(owner); }
 
     SectionGrid *grid() const { return m_grid; }
     SubjectPickers *pickers() const { return m_pickers; }
+    const RuleSection &model() const { return m_model; }
 
     // Creates the editor for the occasion, hands it the element, fills it and shows it modally;
     // it is gone once closed.
@@ -53,17 +60,11 @@ public slots:
 
 protected:
     // `rules` names the section in the names of the steps: "<rules>：增加 部门 财务部".
-    TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize, const QStringList &headers,
-                   const QList<int> &widths, const QString &rules);
+    TRuleEditorFrm(TDMFrm *dm, QWidget *parent, const QString &caption, QSize clientSize, SectionKind kind,
+                   const QString &rules);
 
-    // What the grid shows as a subject's name: for a person the employee's name, "#" when no
-    // employee has that number; for a post or a department its name, "#" when it is no longer in
-    // the organisation tables.
-    QString subjectName(const QString &roleType, const QString &roleName);
     // Refused input: caption "提示", information icon; the focus goes where the user must act.
     void notice(const QString &text, QWidget *focus);
-    // A new entry of that name at the end of the section.
-    QDomElement appendNewEntry(const QString &tag);
     // Removes the current entry, without asking, rebuilds and records the step; false when there
     // is none.
     bool deleteCurrentEntry();
@@ -71,8 +72,6 @@ protected:
     // ("增加", "修改", "删除") and the entry's subject.
     void recordStep(const QString &action, const QDomElement &entry);
     void recordStep(const QString &action, const QString &subject);
-    // The subject as a step names it: "部门 财务部", "岗位 会计", "员工 张三".
-    QString subjectText(const QDomElement &entry);
     // The three labelled pickers on consecutive rows of `layout`, from `row` on.
     void placePickers(QGridLayout *layout, int row);
 
@@ -114,26 +113,13 @@ protected:
     QString m_rules;
     SectionGrid *m_grid;
     SubjectPickers *m_pickers;
-    SqlComponent *m_empName;
-    SqlComponent *m_deptName;
-    SqlComponent *m_postName;
+    SubjectNames m_names;
+    RuleSection m_model;
 
 private:
     // After an undo or redo: the section found again, the grid rebuilt on it with the same row
     // highlighted where it still exists; closes when the section is gone.
     void followOwner();
 };
-
-// Boolean texts of the entries.
-QString boolToString(bool value);
-QString boolToChar(const QString &text);
-// A stored code shown through its list of texts (code n is text n - 1): a text that is no number
-// counts as 1, a number outside the list is shown as stored.
-QString codeText(const QStringList &texts, const QString &stored);
-// A text-message flag: "启用" for 1, "不启用" otherwise.
-QString smsText(const QString &stored);
-// The text of the element's first child of that name, or `def` when there is none; unlike
-// getPropertyDef it never adds the child.
-QString childText(const QDomElement &element, const QString &child, const QString &def);
 
 } // namespace quorel

@@ -1,5 +1,7 @@
 #include "rules/SectionGrid.h"
 
+#include "rules/model/RuleSection.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -39,24 +41,19 @@ SectionGrid::SectionGrid(const QStringList &headers, const QList<int> &widths, Q
 
 void SectionGrid::rebuild(const RowReader &read)
 {
+    showRows(readEntries(m_section, read));
+}
+
+void SectionGrid::showRows(const QList<QStringList> &rows)
+{
     m_rebuilding = true;
     clearContents();
     setRowCount(0);
-    QDomNodeList children = m_section.childNodes();
-    int n = children.count();
-    int position = 0;
-    while (position < n) {
-        QDomNode child = children.at(position);
-        if (!child.hasChildNodes()) {
-            m_section.removeChild(child);
-            --n;
-            continue;
-        }
-        const QStringList texts = read(child.toElement());
+    const int n = int(rows.size());
+    for (int position = 0; position < n; ++position) {
         insertRow(position);
         for (int c = 0; c < columnCount(); ++c)
-            setItem(position, c, new QTableWidgetItem(texts.value(c)));
-        ++position;
+            setItem(position, c, new QTableWidgetItem(rows[position].value(c)));
     }
     insertRow(n);
     m_rebuilding = false;

@@ -23,6 +23,9 @@ public:
     // Removes the children that hold nothing, shows the others, adds the blank row and makes the
     // first entry current.
     void rebuild(const RowReader &read);
+    // Shows one row per entry of the section as it now stands, adds the blank row and makes the
+    // first entry current.
+    void showRows(const QList<QStringList> &rows);
 
     int entryCount() const { return rowCount() - 1; }
     // The highlighted entry; 0 when the blank row or nothing is highlighted.

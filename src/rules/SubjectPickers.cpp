@@ -14,17 +14,6 @@ namespace {
 const QString kNone = QStringLiteral("无");
 }
 
-QString trimmedText(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 SubjectPickers::SubjectPickers(TDMFrm *dm, QWidget *parent)
     : QObject(parent)
     , m_dm(dm)
@@ -157,19 +146,10 @@ QString SubjectPickers::deptOfPost(SqlComponent *ds) const
     return ds->eof() ? QString() : ds->value(QStringLiteral("Job_Dept")).toString();
 }
 
-Subject storedSubject(const QDomElement &entry)
-{
-    const auto text = [&entry](const char *child, const char *def) {
-        const QDomElement e = entry.firstChildElement(QLatin1String(child));
-        return e.isNull() ? QString::fromLatin1(def) : e.text();
-    };
-    return {text("roleType", "1"), text("roleName", "#")};
-}
-
-Subject SubjectPickers::subjectFor(const QDomElement &entry) const
+std::optional<Subject> SubjectPickers::picked(const QDomElement &entry) const
 {
     if (!entry.isNull() && entry == m_loaded)
-        return storedSubject(entry);
+        return std::nullopt;
     return resolve();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/model/RuleSection.h"
+
 #include <QDomElement>
 #include <QHash>
 #include <QObject>
@@ -13,19 +15,6 @@ namespace quorel {
 
 class SqlComponent;
 class TDMFrm;
-
-// A permission subject: "1" a post, "2" a department, "3" a person (employee number).
-struct Subject
-{
-    QString type;
-    QString name;
-    bool operator==(const Subject &) const = default;
-};
-
-// The text without leading and trailing blanks and control characters.
-QString trimmedText(const QString &text);
-// The subject an entry stores (its roleType and roleName, with their defaults).
-Subject storedSubject(const QDomElement &entry);
 
 // The department, post and employee pickers of the rule editors. Each picker's change handler
 // runs when its shown text changes, and only then; selecting an item a picker does not hold
@@ -54,10 +43,9 @@ public:
     // Shows the entry's stored subject in the pickers; `nameCell` is what the grid shows for it
     // (the post or department name, or the employee's name).
     void loadSubject(const QDomElement &entry, const QString &nameCell);
-    // The subject a modify writes into `entry`: its stored one while the pickers still show what
-    // loading it left, so a subject no longer in the organisation tables is not replaced by
-    // whatever the pickers fell back to; otherwise what the pickers show.
-    Subject subjectFor(const QDomElement &entry) const;
+    // The subject the user picked for `entry`: none while the pickers still show what loading it
+    // left, otherwise what they show.
+    std::optional<Subject> picked(const QDomElement &entry) const;
 
 public slots:
     void cmbDeptChange();

@@ -1,7 +1,5 @@
 #include "rules/editCheck.h"
 
-#include "store/ConfigDocument.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,16 +12,8 @@
 
 namespace quorel {
 
-namespace {
-const QStringList kCheckTypes{QStringLiteral("固定岗位"), QStringLiteral("直接上级"), QStringLiteral("特殊审批岗位")};
-const QStringList kSubjectTypes{QStringLiteral("按岗位"), QStringLiteral("按部门"), QStringLiteral("按个人")};
-} // namespace
-
 TeditCheckFrm::TeditCheckFrm(TDMFrm *dm, QWidget *parent)
-    : TRuleEditorFrm(dm, parent, QStringLiteral("设置审批信息"), {675, 529},
-                     {QStringLiteral("权限类型"), QStringLiteral("审批类型"), QStringLiteral("名称"),
-                      QStringLiteral("限时(分)"), QStringLiteral("启用短信")},
-                     {93, 120, 267, 79, 64}, QStringLiteral("审批"))
+    : TRuleEditorFrm(dm, parent, QStringLiteral("设置审批信息"), {675, 529}, SectionKind::Check, QStringLiteral("审批"))
 {
     setObjectName(QStringLiteral("editCheckFrm"));
     auto *layout = new QVBoxLayout(this);
@@ -36,7 +26,7 @@ TeditCheckFrm::TeditCheckFrm(TDMFrm *dm, QWidget *parent)
     placePickers(form, 0);
     m_checkType = new QComboBox(panel);
     m_checkType->setObjectName(QStringLiteral("cmbCheckType"));
-    m_checkType->addItems(kCheckTypes);
+    m_checkType->addItems(checkTypes());
     form->addWidget(new QLabel(QStringLiteral("审批类型"), panel), 0, 2);
     form->addWidget(m_checkType, 0, 3);
     m_limit = new QSpinBox(panel);
@@ -73,17 +63,14 @@ void TeditCheckFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, const
     run<TeditCheckFrm>(parent, dm, element, owner);
 }
 
-void TeditCheckFrm::Refresh()
+EntryValues TeditCheckFrm::stepValues(bool modifying) const
 {
-    m_grid->rebuild([this](QDomElement e) {
-        const QString roleType = getPropertyDef(e, QStringLiteral("roleType"), QStringLiteral("1"));
-        const QString roleName = getPropertyDef(e, QStringLiteral("roleName"), QStringLiteral("#"));
-        const QString checkType = getPropertyDef(e, QStringLiteral("checkType"), QStringLiteral("1"));
-        const QString limit = getPropertyDef(e, QStringLiteral("limitTime"), QStringLiteral("60"));
-        const QString sms = getPropertyDef(e, QStringLiteral("cMobileEnable"), QStringLiteral("0"));
-        return QStringList{codeText(kSubjectTypes, roleType), codeText(kCheckTypes, checkType),
-                           subjectName(roleType, roleName), limit, smsText(sms)};
-    });
+    EntryValues values;
+    if (!modifying || m_checkType->currentIndex() >= 0)
+        values.append({QStringLiteral("checkType"), QString::number(m_checkType->currentIndex() + 1)});
+    values.append({QStringLiteral("limitTime"), QString::number(m_limit->value())});
+    values.append({QStringLiteral("cMobileEnable"), m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    return values;
 }
 
 void TeditCheckFrm::btnAddClick()
@@ -94,14 +81,7 @@ void TeditCheckFrm::btnAddClick()
         notice(QStringLiteral("必须选择岗位"), m_pickers->cmbRoleName());
         return;
     }
-    const Subject subject = m_pickers->resolve();
-    QDomElement step = appendNewEntry(QStringLiteral("Check-Role"));
-    WriteChildText(step, QStringLiteral("roleName"), subject.name);
-    WriteChildText(step, QStringLiteral("roleType"), subject.type);
-    WriteChildText(step, QStringLiteral("checkType"), QString::number(m_checkType->currentIndex() + 1));
-    WriteChildText(step, QStringLiteral("limitTime"), QString::number(m_limit->value()));
-    WriteChildText(step, QStringLiteral("cMobileEnable"),
-                   m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const QDomElement step = m_model.add(RuleSection::subjectValues(m_pickers->resolve()) + stepValues(false));
     Refresh();
     recordStep(QStringLiteral("增加"), step);
 }
@@ -114,17 +94,10 @@ void TeditCheckFrm::btnModiyClick()
         notice(QStringLiteral("必须选择岗位"), m_pickers->cmbRoleName());
         return;
     }
-    QDomElement step = m_grid->currentElement();
+    const int n = m_grid->currentEntry();
+    const QDomElement step = m_model.modify(n, m_pickers->picked(m_model.entryAt(n)), stepValues(true));
     if (step.isNull())
         return;
-    const Subject subject = m_pickers->subjectFor(step);
-    WriteChildText(step, QStringLiteral("roleName"), subject.name);
-    WriteChildText(step, QStringLiteral("roleType"), subject.type);
-    if (m_checkType->currentIndex() >= 0)
-        WriteChildText(step, QStringLiteral("checkType"), QString::number(m_checkType->currentIndex() + 1));
-    WriteChildText(step, QStringLiteral("limitTime"), QString::number(m_limit->value()));
-    WriteChildText(step, QStringLiteral("cMobileEnable"),
-                   m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     Refresh();
     recordStep(QStringLiteral("修改"), step);
 }

@@ -16,8 +16,6 @@ public:
     TeditCheckFrm(TDMFrm *dm, QWidget *parent = nullptr);
     static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
-    void Refresh() override;
-
 public slots:
     void btnAddClick();
     void btnModiyClick();
@@ -26,6 +24,10 @@ public slots:
     void gridClickCell(int row);
 
 private:
+    // The approval type, limit and text-message flag; a modify leaves the type alone while none is
+    // picked.
+    EntryValues stepValues(bool modifying) const;
+
     QComboBox *m_checkType;
     QSpinBox *m_limit;
     QCheckBox *m_mobile;

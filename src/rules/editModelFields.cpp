@@ -24,36 +24,13 @@ namespace {
 
 const QString kCommonLinks = QStringLiteral("常用链接");
 
-// A Mapping's children in the order they are written, which is also the order of the grid's
-// columns and of the edits.
-struct MappingChild
-{
-    const char *name;
-    const char *heading;
-    int width;
-    const char *def;
-};
-constexpr std::array<MappingChild, 7> kChildren{{
-    {"source", "源模块字段", 121, "#"},
-    {"local", "本模块字段", 114, ""},
-    {"title", "标题", 138, "#"},
-    {"url", "链接", 147, ""},
-    {"modulename", "模块", 100, ""},
-    {"posttext", "传递文本", 156, ""},
-    {"poptext", "前台提示", 174, ""},
-}};
 // Entries are read, completed and loaded into the edits local field first.
 constexpr std::array<int, 7> kReadOrder{1, 0, 2, 3, 4, 5, 6};
 
-// A child's text without completing the entry.
-QString mappingText(const QDomElement &entry, const QString &name)
-{
-    return entry.firstChildElement(name).text();
-}
-
 QString readChild(QDomElement entry, int i)
 {
-    return getPropertyDef(entry, QString::fromUtf8(kChildren[i].name), QString::fromUtf8(kChildren[i].def));
+    const SectionChild &c = describe(SectionKind::Mappings).children[i];
+    return getPropertyDef(entry, c.name, c.def);
 }
 
 QLineEdit *addEdit(QWidget *owner, QHBoxLayout *line, const QString &label, const char *objectName)
@@ -80,13 +57,7 @@ TeditModelFieldsFrm::TeditModelFieldsFrm(const QString &caption, int clientHeigh
     setWindowTitle(caption);
     resize(958, clientHeight);
 
-    QStringList headings;
-    QList<int> widths;
-    for (const MappingChild &c : kChildren) {
-        headings << QString::fromUtf8(c.heading);
-        widths << c.width;
-    }
-    m_grid = new SectionGrid(headings, widths, this);
+    m_grid = new SectionGrid(m_model.description().headers, m_model.description().widths, this);
 
     auto *panel = new QWidget(this);
     panel->setFixedHeight(144);
@@ -187,15 +158,8 @@ int TeditModelFieldsFrm::currentEntry() const
 void TeditModelFieldsFrm::Refresh()
 {
     m_refreshing = true;
-    m_grid->setSection(m_section);
-    m_grid->rebuild([](QDomElement entry) {
-        QStringList cells;
-        for (int i = 0; i < int(kChildren.size()); ++i)
-            cells << QString();
-        for (int i : kReadOrder)
-            cells[i] = readChild(entry, i);
-        return cells;
-    });
+    m_grid->setSection(m_model.section());
+    m_grid->showRows(m_model.read());
     m_loadedRow = -1;
     m_refreshing = false;
 }
@@ -225,20 +189,21 @@ std::array<QLineEdit *, 7> TeditModelFieldsFrm::edits() const
     return {m_edtSource, m_edtLocal, m_edtTitle, m_edtURL, m_edtModule, m_edtPostText, m_edtPopText};
 }
 
-void TeditModelFieldsFrm::writeEntry(QDomElement entry)
+EntryValues TeditModelFieldsFrm::values() const
 {
+    EntryValues values;
     const auto fields = edits();
-    for (int i = 0; i < int(kChildren.size()); ++i)
-        WriteChildText(entry, QString::fromUtf8(kChildren[i].name), fields[i]->text());
+    const auto &children = m_model.description().children;
+    for (int i = 0; i < int(fields.size()); ++i)
+        values.append({children[i].name, fields[i]->text()});
+    return values;
 }
 
 void TeditModelFieldsFrm::bsSkinSpeedButton5Click()
 {
     if (!editsAccepted())
         return;
-    QDomElement entry = m_section.ownerDocument().createElement(QStringLiteral("Mapping"));
-    m_section.appendChild(entry);
-    writeEntry(entry);
+    const QDomElement entry = m_model.add(values());
     // The pass-on text and the hint usually stay the same for the next mapping.
     for (QLineEdit *e : {m_edtLocal, m_edtSource, m_edtTitle, m_edtURL, m_edtModule})
         e->clear();
@@ -250,8 +215,7 @@ void TeditModelFieldsFrm::bsSkinSpeedButton6Click()
 {
     if (!editsAccepted() || currentEntry() <= 0)
         return;
-    const QDomElement entry = m_grid->currentElement();
-    writeEntry(entry);
+    const QDomElement entry = m_model.modify(currentEntry(), std::nullopt, values());
     Refresh();
     recordStep(QStringLiteral("修改"), entry);
 }
@@ -261,7 +225,7 @@ void TeditModelFieldsFrm::bsSkinSpeedButton7Click()
     if (currentEntry() <= 0)
         return;
     const QDomElement entry = m_grid->currentElement();
-    m_grid->removeEntry(currentEntry());
+    m_model.remove(currentEntry());
     Refresh();
     recordStep(QStringLiteral("删除"), entry);
 }
@@ -320,10 +284,7 @@ void TeditModelFieldsFrm::btnAddURLClick()
 
 void TeditModelFieldsFrm::recordStep(const QString &action, const QDomElement &entry)
 {
-    QString mapping = mappingText(entry, QStringLiteral("local"));
-    if (mapping.isEmpty())
-        mapping = mappingText(entry, QStringLiteral("source"));
-    m_owner.record(QStringLiteral("弹窗映射：%1 %2").arg(action, mapping));
+    m_owner.record(QStringLiteral("弹窗映射：%1 %2").arg(action, m_model.entryCaption(entry)));
 }
 
 void TeditModelFieldsFrm::undoInOwner()

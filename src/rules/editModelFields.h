@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/RuleOwner.h"
+#include "rules/model/RuleSection.h"
 
 #include <QDialog>
 #include <QDomElement>
@@ -29,10 +30,11 @@ public:
     // the window frees itself when closed.
     static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
-    void SetNode(QDomElement section) { m_section = section; }
+    void SetNode(QDomElement section) { m_model.setSection(section); }
     // The module window whose undo stack takes this window's changes.
     void setOwner(RuleOwner owner) { m_owner = std::move(owner); }
-    QDomElement node() const { return m_section; }
+    QDomElement node() const { return m_model.section(); }
+    const RuleSection &model() const { return m_model; }
     // 0 none, n >= 1 the n-th child of the section and grid row n.
     int currentEntry() const;
 
@@ -60,7 +62,8 @@ protected:
 private:
     // Both shared checks of adding and modifying; false after showing the message.
     bool editsAccepted();
-    void writeEntry(QDomElement entry);
+    // The edits' texts as a Mapping's values.
+    EntryValues values() const;
     void copyCommonLink();
     // One step on the owner's stack: "弹窗映射：<action> <the mapping's local field>".
     void recordStep(const QString &action, const QDomElement &entry);
@@ -70,7 +73,7 @@ private:
     // In the order of a Mapping's children.
     std::array<QLineEdit *, 7> edits() const;
 
-    QDomElement m_section;
+    RuleSection m_model{SectionKind::Mappings};
     RuleOwner m_owner;
     bool m_refreshing = false;
     // The row whose entry was loaded last, so a click on it does not load it again.

@@ -1,7 +1,5 @@
 #include "rules/editReportAuth.h"
 
-#include "store/ConfigDocument.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,7 +8,7 @@
 namespace quorel {
 
 TeditReportAuthFrm::TeditReportAuthFrm(TDMFrm *dm, QWidget *parent)
-    : TRuleEditorFrm(dm, parent, QStringLiteral("设置访问权限"), {463, 288}, {QStringLiteral("名称")}, {389},
+    : TRuleEditorFrm(dm, parent, QStringLiteral("设置访问权限"), {463, 288}, SectionKind::ReportAuth,
                      QStringLiteral("访问权限"))
 {
     setObjectName(QStringLiteral("editReportAuthFrm"));
@@ -42,25 +40,13 @@ void TeditReportAuthFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, 
     run<TeditReportAuthFrm>(parent, dm, element, owner);
 }
 
-void TeditReportAuthFrm::Refresh()
-{
-    m_grid->rebuild([this](QDomElement e) {
-        const QString roleType = getPropertyDef(e, QStringLiteral("roleType"), QStringLiteral("1"));
-        const QString roleName = getPropertyDef(e, QStringLiteral("roleName"), QStringLiteral("#"));
-        return QStringList{subjectName(roleType, roleName)};
-    });
-}
-
 void TeditReportAuthFrm::bsSkinSpeedButton1Click()
 {
     if (m_pickers->cmbDept()->currentText().isEmpty()) {
         notice(QStringLiteral("必须选择部门"), m_pickers->cmbRoleName());
         return;
     }
-    const Subject subject = m_pickers->resolve();
-    QDomElement entry = appendNewEntry(QStringLiteral("Role-Auth"));
-    WriteChildText(entry, QStringLiteral("roleName"), subject.name);
-    WriteChildText(entry, QStringLiteral("roleType"), subject.type);
+    const QDomElement entry = m_model.add(RuleSection::subjectValues(m_pickers->resolve()));
     Refresh();
     recordStep(QStringLiteral("增加"), entry);
 }

@@ -12,8 +12,6 @@ public:
     TeditReportAuthFrm(TDMFrm *dm, QWidget *parent = nullptr);
     static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
-    void Refresh() override;
-
 public slots:
     void bsSkinSpeedButton1Click();
     void bsSkinSpeedButton3Click();

@@ -1,7 +1,6 @@
 #include "rules/editRoleAuth.h"
 
 #include "rules/QuickSettingTree.h"
-#include "store/ConfigDocument.h"
 #include "store/codes.h"
 
 #include <QCheckBox>
@@ -13,39 +12,9 @@
 
 namespace quorel {
 
-namespace {
-const QStringList kRanges{QStringLiteral("本人"), QStringLiteral("全部门"), QStringLiteral("全公司"),
-                          QStringLiteral("隶属")};
-
-// The position of a stored range in the range pickers; anything else is "本人".
-int rangeIndex(const QString &range)
-{
-    bool ok = false;
-    const int n = range.toInt(&ok);
-    return ok && n >= 1 && n <= 4 && QString::number(n) == range ? n - 1 : 0;
-}
-} // namespace
-
-QString subjectTypeText(const QString &roleType)
-{
-    if (roleType == QLatin1String("2"))
-        return QStringLiteral("按部门");
-    if (roleType == QLatin1String("3"))
-        return QStringLiteral("按个人");
-    return QStringLiteral("按岗位");
-}
-
-QString rangeText(const QString &range)
-{
-    return kRanges[rangeIndex(range)];
-}
-
 TeditRoleAuthFrm::TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent)
-    : TRuleEditorFrm(dm, parent, QStringLiteral("设置操作权限"), {1054, 662},
-                     {QStringLiteral("权限类型"), QStringLiteral("名称"), QStringLiteral("增加"),
-                      QStringLiteral("查看"), QStringLiteral("修改"), QStringLiteral("查看范围"),
-                      QStringLiteral("修改范围")},
-                     {74, 107, 51, 47, 42, 87, 66}, QStringLiteral("权限"))
+    : TRuleEditorFrm(dm, parent, QStringLiteral("设置操作权限"), {1054, 662}, SectionKind::RoleAuth,
+                     QStringLiteral("权限"))
 {
     setObjectName(QStringLiteral("editRoleAuthFrm"));
     auto *layout = new QHBoxLayout(this);
@@ -70,7 +39,7 @@ TeditRoleAuthFrm::TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent)
     auto range = [panel](const char *name) {
         auto *c = new QComboBox(panel);
         c->setObjectName(QLatin1String(name));
-        c->addItems(kRanges);
+        c->addItems(rangeTexts());
         c->setEnabled(false);
         return c;
     };
@@ -118,48 +87,18 @@ void TeditRoleAuthFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, co
     run<TeditRoleAuthFrm>(parent, dm, element, owner);
 }
 
-void TeditRoleAuthFrm::Refresh()
+EntryValues TeditRoleAuthFrm::rights() const
 {
-    m_grid->rebuild([this](QDomElement e) {
-        const QString roleType = getPropertyDef(e, QStringLiteral("roleType"), QStringLiteral("1"));
-        const QString roleName = getPropertyDef(e, QStringLiteral("roleName"), QStringLiteral("#"));
-        const QString canAdd = getPropertyDef(e, QStringLiteral("canAdd"), QStringLiteral("false"));
-        const QString canView = getPropertyDef(e, QStringLiteral("canView"), QStringLiteral("false"));
-        const QString canModify = getPropertyDef(e, QStringLiteral("canModify"), QStringLiteral("false"));
-        const QString noRight = QStringLiteral("无权");
-        // A range is read, and so completed, only where its right is granted.
-        const QString view = canView == QLatin1String("true")
-                                 ? rangeText(getPropertyDef(e, QStringLiteral("viewType"), QStringLiteral("1")))
-                                 : noRight;
-        const QString modify = canModify == QLatin1String("true")
-                                   ? rangeText(getPropertyDef(e, QStringLiteral("modifyType"), QStringLiteral("1")))
-                                   : noRight;
-        return QStringList{subjectTypeText(roleType),
-                           subjectName(roleType, roleName),
-                           boolToChar(canAdd),
-                           boolToChar(canView),
-                           boolToChar(canModify),
-                           view,
-                           modify};
-    });
-}
-
-void TeditRoleAuthFrm::writeRights(QDomElement entry)
-{
-    WriteChildText(entry, QStringLiteral("canAdd"), boolToString(m_canAdd->isChecked()));
-    WriteChildText(entry, QStringLiteral("canView"), boolToString(m_canView->isChecked()));
-    WriteChildText(entry, QStringLiteral("canModify"), boolToString(m_canModify->isChecked()));
-    WriteChildText(entry, QStringLiteral("viewType"), QString::number(m_viewType->currentIndex() + 1));
-    WriteChildText(entry, QStringLiteral("modifyType"), QString::number(m_modifyType->currentIndex() + 1));
+    return {{QStringLiteral("canAdd"), boolToString(m_canAdd->isChecked())},
+            {QStringLiteral("canView"), boolToString(m_canView->isChecked())},
+            {QStringLiteral("canModify"), boolToString(m_canModify->isChecked())},
+            {QStringLiteral("viewType"), QString::number(m_viewType->currentIndex() + 1)},
+            {QStringLiteral("modifyType"), QString::number(m_modifyType->currentIndex() + 1)}};
 }
 
 QDomElement TeditRoleAuthFrm::appendEntry(const Subject &subject)
 {
-    QDomElement entry = appendNewEntry(QStringLiteral("Role-Auth"));
-    WriteChildText(entry, QStringLiteral("roleName"), subject.name);
-    WriteChildText(entry, QStringLiteral("roleType"), subject.type);
-    writeRights(entry);
-    return entry;
+    return m_model.add(RuleSection::subjectValues(subject) + rights());
 }
 
 void TeditRoleAuthFrm::addChosen(const Subject &subject)
@@ -187,13 +126,12 @@ void TeditRoleAuthFrm::bsSkinSpeedButton2Click()
         notice(QStringLiteral("必须选择岗位"), m_pickers->cmbRoleName());
         return;
     }
-    QDomElement entry = m_grid->currentElement();
-    if (m_grid->isBlank(1, 6) || entry.isNull())
+    if (m_grid->isBlank(1, 6))
         return;
-    const Subject subject = m_pickers->subjectFor(entry);
-    WriteChildText(entry, QStringLiteral("roleName"), subject.name);
-    WriteChildText(entry, QStringLiteral("roleType"), subject.type);
-    writeRights(entry);
+    const int n = m_grid->currentEntry();
+    const QDomElement entry = m_model.modify(n, m_pickers->picked(m_model.entryAt(n)), rights());
+    if (entry.isNull())
+        return;
     Refresh();
     keepClickedRow();
     recordStep(QStringLiteral("修改"), entry);

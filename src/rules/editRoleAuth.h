@@ -17,7 +17,6 @@ public:
     TeditRoleAuthFrm(TDMFrm *dm, QWidget *parent = nullptr);
     static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
-    void Refresh() override;
     QuickSettingTree *quickSetting() const { return m_tree; }
 
 public slots:
@@ -32,7 +31,8 @@ private:
     QDomElement appendEntry(const Subject &subject);
     // A subject picked from the quick-setting tree becomes a new entry.
     void addChosen(const Subject &subject);
-    void writeRights(QDomElement entry);
+    // The rights the check boxes and range pickers show.
+    EntryValues rights() const;
     // After a modify or delete the row clicked last stays highlighted, when it still holds an entry.
     void keepClickedRow();
 
@@ -43,9 +43,5 @@ private:
     QComboBox *m_modifyType;
     QuickSettingTree *m_tree;
 };
-
-// The grid texts of a subject type and of a stored range.
-QString subjectTypeText(const QString &roleType);
-QString rangeText(const QString &range);
 
 } // namespace quorel

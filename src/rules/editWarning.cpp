@@ -13,17 +13,9 @@
 
 namespace quorel {
 
-namespace {
-const QStringList kEvents{QStringLiteral("添加完成"), QStringLiteral("信息修改"), QStringLiteral("信息删除"),
-                          QStringLiteral("审批完成")};
-const QStringList kGrades{QStringLiteral("提醒"), QStringLiteral("报警")};
-} // namespace
-
 TeditWarningFrm::TeditWarningFrm(TDMFrm *dm, QWidget *parent)
-    : TRuleEditorFrm(dm, parent, QStringLiteral("配置提醒、报警信息"), {615, 412},
-                     {QStringLiteral("名称"), QStringLiteral("提醒内容"), QStringLiteral("提醒类型"),
-                      QStringLiteral("等级"), QStringLiteral("短信启用")},
-                     {123, 223, 100, 79, 64}, QStringLiteral("提醒"))
+    : TRuleEditorFrm(dm, parent, QStringLiteral("配置提醒、报警信息"), {615, 412}, SectionKind::Warning,
+                     QStringLiteral("提醒"))
 {
     setObjectName(QStringLiteral("editWarningFrm"));
     m_grid->setLastClickedRow(0);
@@ -44,8 +36,8 @@ TeditWarningFrm::TeditWarningFrm(TDMFrm *dm, QWidget *parent)
         c->addItems(items);
         return c;
     };
-    m_warningType = picker("cmbWarningType", kEvents);
-    m_grade = picker("cmbGrade", kGrades);
+    m_warningType = picker("cmbWarningType", warningEvents());
+    m_grade = picker("cmbGrade", warningGrades());
     form->addWidget(new QLabel(QStringLiteral("提醒类型"), panel), 0, 2);
     form->addWidget(m_warningType, 0, 3);
     form->addWidget(new QLabel(QStringLiteral("等级"), panel), 1, 2);
@@ -76,20 +68,6 @@ void TeditWarningFrm::edit(QWidget *parent, TDMFrm *dm, QDomElement element, con
     run<TeditWarningFrm>(parent, dm, element, owner);
 }
 
-void TeditWarningFrm::Refresh()
-{
-    m_grid->rebuild([this](QDomElement e) {
-        const QString roleType = getPropertyDef(e, QStringLiteral("roleType"), QStringLiteral("1"));
-        const QString roleName = getPropertyDef(e, QStringLiteral("roleName"), QStringLiteral("#"));
-        const QString context = getPropertyDef(e, QStringLiteral("warningContext"), QStringLiteral("#"));
-        const QString event = getPropertyDef(e, QStringLiteral("warningType"), QStringLiteral("1"));
-        const QString grade = getPropertyDef(e, QStringLiteral("grade"), QStringLiteral("1"));
-        const QString sms = getPropertyDef(e, QStringLiteral("sMobileEnable"), QStringLiteral("0"));
-        return QStringList{subjectName(roleType, roleName), context, codeText(kEvents, event), codeText(kGrades, grade),
-                           smsText(sms)};
-    });
-}
-
 bool TeditWarningFrm::ruleInputAccepted()
 {
     if (m_context->text().isEmpty()) {
@@ -112,15 +90,12 @@ bool TeditWarningFrm::ruleInputAccepted()
     return true;
 }
 
-void TeditWarningFrm::writeRule(QDomElement rule, const Subject &subject, const QString &context)
+EntryValues TeditWarningFrm::ruleValues(const QString &context) const
 {
-    WriteChildText(rule, QStringLiteral("roleName"), subject.name);
-    WriteChildText(rule, QStringLiteral("roleType"), subject.type);
-    WriteChildText(rule, QStringLiteral("warningType"), QString::number(m_warningType->currentIndex() + 1));
-    WriteChildText(rule, QStringLiteral("grade"), QString::number(m_grade->currentIndex() + 1));
-    WriteChildText(rule, QStringLiteral("warningContext"), context);
-    WriteChildText(rule, QStringLiteral("sMobileEnable"),
-                   m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return {{QStringLiteral("warningType"), QString::number(m_warningType->currentIndex() + 1)},
+            {QStringLiteral("grade"), QString::number(m_grade->currentIndex() + 1)},
+            {QStringLiteral("warningContext"), context},
+            {QStringLiteral("sMobileEnable"), m_mobile->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}};
 }
 
 void TeditWarningFrm::bsSkinSpeedButton1Click()
@@ -131,9 +106,9 @@ void TeditWarningFrm::bsSkinSpeedButton1Click()
     }
     if (!ruleInputAccepted())
         return;
-    QDomElement rule = appendNewEntry(QStringLiteral("Role-Warning"));
     // Added as typed; a modify stores the text trimmed.
-    writeRule(rule, m_pickers->resolve(), m_context->text());
+    const QDomElement rule =
+        m_model.add(RuleSection::subjectValues(m_pickers->resolve()) + ruleValues(m_context->text()));
     Refresh();
     recordStep(QStringLiteral("增加"), rule);
 }
@@ -146,13 +121,14 @@ void TeditWarningFrm::bsSkinSpeedButton2Click()
     }
     if (!ruleInputAccepted() || m_grid->isBlank(1, 3))
         return;
-    QDomElement rule = m_grid->currentElement();
+    const int n = m_grid->currentEntry();
     // The blank row highlighted, by a click or the keys, holds no rule to change.
-    if (m_grid->isBlank(m_grid->lastClickedRow(), 4) || rule.isNull()) {
+    if (m_grid->isBlank(m_grid->lastClickedRow(), 4) || !m_model.holdsEntry(n)) {
         notice(QStringLiteral("空行不能修改，只能添加"), nullptr);
         return;
     }
-    writeRule(rule, m_pickers->subjectFor(rule), trimmedText(m_context->text()));
+    const QDomElement rule =
+        m_model.modify(n, m_pickers->picked(m_model.entryAt(n)), ruleValues(trimmedText(m_context->text())));
     Refresh();
     recordStep(QStringLiteral("修改"), rule);
 }

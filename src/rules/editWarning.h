@@ -16,8 +16,6 @@ public:
     TeditWarningFrm(TDMFrm *dm, QWidget *parent = nullptr);
     static void edit(QWidget *parent, TDMFrm *dm, QDomElement element, const RuleOwner &owner = {});
 
-    void Refresh() override;
-
 public slots:
     void bsSkinSpeedButton1Click();
     void bsSkinSpeedButton2Click();
@@ -28,7 +26,8 @@ public slots:
 private:
     // The checks adding and modifying share after their first; false once one refused.
     bool ruleInputAccepted();
-    void writeRule(QDomElement rule, const Subject &subject, const QString &context);
+    // What the pickers and the text-message box show, with the warning text given.
+    EntryValues ruleValues(const QString &context) const;
 
     QLineEdit *m_context;
     QComboBox *m_warningType;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/UndoOwner.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -21,7 +23,7 @@ namespace quorel {
 class TDMFrm;
 
 // A module editor: a child window of the main window holding one module's document.
-class ModuleEditor : public QWidget
+class ModuleEditor : public QWidget, public UndoOwner
 {
     Q_OBJECT
 public:
@@ -35,7 +37,7 @@ public:
     void closeEditor();
 
     // Every edit of the document, once done, is one step of this stack; saving marks it clean.
-    QUndoStack *undoStack() const { return m_undo; }
+    QUndoStack *undoStack() const override { return m_undo; }
     // Where the unsaved state is kept between runs: the catalogue (server and database) and the
     // module. Without a catalogue nothing is kept.
     void setDraftKey(const QString &catalogue, const QString &module);
@@ -50,7 +52,7 @@ public:
     virtual void restoreDocument(const QString &text) { Q_UNUSED(text) }
     // After an edit (in this window or in a rule editor opened from it): records the change since
     // the last step as one step named `what`; nothing when the document did not change.
-    void recordChange(const QString &what);
+    void recordChange(const QString &what) override;
     // The same for typing in a text box: one step per run of typing in one box, not per key.
     void recordTyping(const QString &what);
 

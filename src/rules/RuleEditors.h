@@ -53,7 +53,7 @@ public:
     // Opened from a module window: `find` gives the section in the window's document, now and
     // after every undo or redo; each change is a step on the window's stack. The section is looked
     // up only when the kind has an editor.
-    bool edit(RuleKind kind, QWidget *parent, ModuleEditor *owner, const std::function<QDomElement()> &find) const
+    bool edit(RuleKind kind, QWidget *parent, UndoOwner *owner, const std::function<QDomElement()> &find) const
     {
         if (!hasEditor(kind) || !find)
             return false;

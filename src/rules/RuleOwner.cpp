@@ -1,6 +1,6 @@
 #include "rules/RuleOwner.h"
 
-#include "editors/ModuleEditors.h"
+#include "widgets/UndoOwner.h"
 
 #include <QUndoStack>
 

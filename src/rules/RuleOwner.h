@@ -9,14 +9,14 @@
 
 namespace quorel {
 
-class ModuleEditor;
+class UndoOwner;
 
 // The module window a rule editor was opened from. Its edits are steps on that window's undo
 // stack, and an undo or redo replaces the window's document, so the editor finds its section
 // again through `section` after each. Without an editor nothing is recorded.
 struct RuleOwner
 {
-    ModuleEditor *editor = nullptr;
+    UndoOwner *editor = nullptr;
     std::function<QDomElement()> section;
 
     // One step named `what` on the owner's stack, when the document changed.

@@ -1,5 +1,6 @@
 #include "StoreSupport.h"
 #include "designer/model/DatabaseBuild.h"
+#include "designer/model/SqliteTables.h"
 #include "designer/model/TableScript.h"
 #include "designer/model/WorkFlowModule.h"
 #include "designer/model/WorkFlowSubTable.h"

@@ -8,8 +8,6 @@
 
 namespace quorel {
 
-class TWorkFlowModule;
-
 // Every line of a table script ends with LF then CR.
 inline constexpr QLatin1String kScriptLineEnd("\n\r");
 
@@ -38,19 +36,18 @@ QString SubColumnDefinition(const QDomElement &column, bool *longText = nullptr,
 // parentNumber alone.
 QString SubTableScript(const QString &name, const QDomElement &subTable);
 
+// A sub-table column as its element gives it; false for a child that cannot be a column.
+struct SubColumn
+{
+    QString name;
+    QString canNull;
+    FieldKind kind = FieldKind::SubTable;
+    QString length;
+};
+
+bool readSubColumn(const QDomElement &column, SubColumn &out);
+
 // The script cut into the lines the SQL view shows: every piece before an LF CR pair.
 QStringList scriptLines(const QString &script);
-
-// Whether every varchar length of the module's script is a plain word (digits, "max"): a length
-// holding anything else would be run as part of the script. The error names the first one that
-// is not.
-bool scriptLengthsArePlain(TWorkFlowModule &module, QString *error);
-
-// The same tables in SQLite's DDL, one statement per entry: the module's table and then each
-// sub-table, dropped when present and created again. Refuses what SQL Server would refuse in the
-// script (a length that is no size, a primary key on a column that may be NULL) and a table or
-// column without a name or named by blanks alone; the error says why and `statements` is then
-// incomplete.
-bool sqliteTableStatements(TWorkFlowModule &module, QStringList *statements, QString *error);
 
 } // namespace quorel

@@ -1,6 +1,7 @@
 // PinyinInitials on raw bytes. Input up to the first NUL byte is a phrase list ("phrase|readings"
 // lines, GBK), the rest the text. The phrase lookup must agree with a scan of the list in file
-// order at every byte, and without phrases only ASCII letters and digits come out.
+// order at every byte, the quick path must agree with the trie alone, and without phrases only
+// ASCII letters and digits come out.
 #include "store/Pinyin.h"
 #include "store/textcodec.h"
 
@@ -37,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (int k = 0; k < phrases.size() && scan < 0; ++k)
             if (text.mid(pos, phrases.phrase(k).size()) == phrases.phrase(k))
                 scan = k;
-        if (phrases.match(text, pos) != scan)
+        if (phrases.match(text, pos) != scan || phrases.matchByTrie(text, pos) != scan)
             std::abort();
     }
-    PinyinInitials(text, phrases);
+    if (PinyinInitials(text, phrases) != PinyinInitialsByTrie(text, phrases))
+        std::abort();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace quorel {
 
@@ -86,6 +87,31 @@ std::size_t slotOf(std::uint64_t key, int shift)
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
+Q_ALWAYS_INLINE std::uint32_t quadAt(const unsigned char *p)
+{
+    std::uint32_t q;
+    std::memcpy(&q, p, sizeof q);
+    return q;
+}
+
+Q_ALWAYS_INLINE std::uint32_t quadBit(std::uint32_t quad, int log2)
+{
+    return (quad * 0x85EBCA6Bu) >> (32 - log2);
+}
+
+Q_ALWAYS_INLINE bool testBit(const std::vector<std::uint64_t> &bits, std::uint32_t i)
+{
+    return bits[i >> 6] >> (i & 63) & 1;
+}
+
+void setBit(std::vector<std::uint64_t> &bits, std::uint32_t i)
+{
+    bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+}
+
+// A group larger than this is left to the trie, which needs no more steps than the phrase has.
+constexpr int kGroupScan = 8;
+
 } // namespace
 
 PhraseList::PhraseList()
@@ -134,6 +160,64 @@ void PhraseList::appendGbk(const QByteArray &bytes, const QString &readings)
     }
     // A repeated phrase never wins over its first occurrence.
     node->entry = std::min(node->entry, index);
+
+    if (bytes.size() >= 4) {
+        indexLong(bytes, index);
+    } else if (bytes.size() >= 2) {
+        const unsigned pair = (b[0] << 8) | b[1];
+        setBit(m_shortPairs, pair);
+    }
+}
+
+void PhraseList::indexLong(const QByteArray &bytes, int index)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const std::uint32_t quad = quadAt(b);
+    const int id = static_cast<int>(m_long.size());
+    m_long.push_back(Long{index, static_cast<int>(bytes.size()), static_cast<int>(m_tails.size()), -1});
+    m_tails.append(bytes.constData() + 4, bytes.size() - 4);
+
+    const std::size_t mask = m_groups.size() - 1;
+    std::size_t i = (quad * 0x9E3779B1u) >> m_groupShift;
+    while (m_groups[i].count != 0 && m_groups[i].key != quad)
+        i = (i + 1) & mask;
+    if (m_groups[i].count != 0) {
+        Group &g = m_groups[i];
+        m_long[g.last].next = id;
+        g.last = id;
+        ++g.count;
+        return;
+    }
+    m_groups[i] = Group{quad, 1, id, id};
+    ++m_groupCount;
+    if (2 * m_groupCount > m_groups.size()) {
+        std::vector<Group> old(m_groups.size() * 2);
+        old.swap(m_groups);
+        --m_groupShift;
+        const std::size_t wider = m_groups.size() - 1;
+        for (const Group &g : old) {
+            if (g.count == 0)
+                continue;
+            std::size_t j = (g.key * 0x9E3779B1u) >> m_groupShift;
+            while (m_groups[j].count != 0)
+                j = (j + 1) & wider;
+            m_groups[j] = g;
+        }
+    }
+    // About 32 bits a group keeps a miss through the bits to a few in a hundred.
+    if (m_groupCount * 32 > (std::size_t(1) << m_quadBitsLog2))
+        growQuadBits();
+    else
+        setBit(m_quadBits, quadBit(quad, m_quadBitsLog2));
+}
+
+void PhraseList::growQuadBits()
+{
+    ++m_quadBitsLog2;
+    m_quadBits.assign((std::size_t(1) << m_quadBitsLog2) / 64, 0);
+    for (const Group &g : m_groups)
+        if (g.count != 0)
+            setBit(m_quadBits, quadBit(g.key, m_quadBitsLog2));
 }
 
 void PhraseList::clear()
@@ -145,6 +229,14 @@ void PhraseList::clear()
     m_nodeCount = 0;
     m_rootHasLeaves = false;
     m_firstPairs.assign(65536 / 64, 0);
+    m_long.clear();
+    m_tails.clear();
+    m_groups.assign(64, Group());
+    m_groupShift = 32 - 6;
+    m_groupCount = 0;
+    m_quadBitsLog2 = 12;
+    m_quadBits.assign((std::size_t(1) << m_quadBitsLog2) / 64, 0);
+    m_shortPairs.assign(65536 / 64, 0);
 }
 
 Q_ALWAYS_INLINE std::size_t PhraseList::slotFor(std::uint64_t key) const
@@ -183,9 +275,45 @@ PhraseList::Node *PhraseList::findOrInsert(std::uint64_t key, int entry)
 
 Q_ALWAYS_INLINE int PhraseList::matchAt(const unsigned char *text, qsizetype size, qsizetype pos) const
 {
+    // One-byte phrases start anywhere; they are rare enough to leave every position to the trie.
+    if (m_rootHasLeaves || pos + 1 >= size)
+        return matchByTrieAt(text, size, pos);
+    const unsigned pair = (text[pos] << 8) | text[pos + 1];
+    if (!testBit(m_firstPairs, pair))
+        return -1;
+    if (testBit(m_shortPairs, pair))
+        return matchByTrieAt(text, size, pos);
+    // Only phrases of four bytes or more remain.
+    if (pos + 4 > size)
+        return -1;
+    const std::uint32_t quad = quadAt(text + pos);
+    if (!testBit(m_quadBits, quadBit(quad, m_quadBitsLog2)))
+        return -1;
+    const std::size_t mask = m_groups.size() - 1;
+    std::size_t i = (quad * 0x9E3779B1u) >> m_groupShift;
+    while (m_groups[i].count != 0 && m_groups[i].key != quad)
+        i = (i + 1) & mask;
+    const Group &g = m_groups[i];
+    if (g.count == 0)
+        return -1;
+    if (g.count > kGroupScan)
+        return matchByTrieAt(text, size, pos);
+    // The group is in file order, so the first phrase of it standing here is the match.
+    const char *tails = m_tails.constData();
+    for (int id = g.first; id >= 0;) {
+        const Long &l = m_long[id];
+        if (l.length <= size - pos && std::memcmp(text + pos + 4, tails + l.offset, l.length - 4) == 0)
+            return l.entry;
+        id = l.next;
+    }
+    return -1;
+}
+
+int PhraseList::matchByTrieAt(const unsigned char *text, qsizetype size, qsizetype pos) const
+{
     if (pos + 1 < size && !m_rootHasLeaves) {
         const unsigned pair = (text[pos] << 8) | text[pos + 1];
-        if (!(m_firstPairs[pair >> 6] >> (pair & 63) & 1))
+        if (!testBit(m_firstPairs, pair))
             return -1;
     }
     int best = kNone;
@@ -213,6 +341,13 @@ int PhraseList::match(const char *text, qsizetype size, qsizetype pos) const
     if (pos < 0 || pos >= size)
         return -1;
     return matchAt(reinterpret_cast<const unsigned char *>(text), size, pos);
+}
+
+int PhraseList::matchByTrie(const QByteArray &text, qsizetype pos) const
+{
+    if (pos < 0 || pos >= text.size())
+        return -1;
+    return matchByTrieAt(reinterpret_cast<const unsigned char *>(text.constData()), text.size(), pos);
 }
 
 bool PhraseList::loadFile(const QString &path)
@@ -252,7 +387,7 @@ void loadPolyphones(const QString &path)
     phraseList().loadFile(path);
 }
 
-QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases)
+template<bool byTrie> QByteArray initialsOf(const QByteArray &gbk, const PhraseList &phrases)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(gbk.constData());
     const qsizetype n = gbk.size();
@@ -272,7 +407,8 @@ QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases)
             ++p;
             continue;
         }
-        if (const int hit = phrases.matchAt(in, n, p); hit >= 0) {
+        const int hit = byTrie ? phrases.matchByTrieAt(in, n, p) : phrases.matchAt(in, n, p);
+        if (hit >= 0) {
             const QByteArray &initials = phrases.m_initials.at(hit);
             const qsizetype length = phrases.m_phrases.at(hit).size();
             const qsizetype written = o - out.constData();
@@ -301,6 +437,16 @@ QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases)
     }
     out.truncate(o - out.constData());
     return out;
+}
+
+QByteArray PinyinInitials(const QByteArray &gbk, const PhraseList &phrases)
+{
+    return initialsOf<false>(gbk, phrases);
+}
+
+QByteArray PinyinInitialsByTrie(const QByteArray &gbk, const PhraseList &phrases)
+{
+    return initialsOf<true>(gbk, phrases);
 }
 
 QString PinyinInitials(const QString &text)

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cstring>
+
 using namespace quorel;
 
 class TestPinyin : public QObject
@@ -17,6 +19,9 @@ private slots:
     void phraseRules_data();
     void phraseRules();
     void indexMatchesScan();
+    void quickPathMatchesTrie_data();
+    void quickPathMatchesTrie();
+    void textEndingInsideAPhrase();
     void loadingTheList();
     void tableIsComplete();
     void toolPrintsInitials();
@@ -119,6 +124,13 @@ void TestPinyin::phraseRules_data()
     row("phrase past the end of the text", {QStringLiteral("中国人|a b c")}, QStringLiteral("中国"), "zg");
     row("phrase found after a miss", {QStringLiteral("国人|g r")}, QStringLiteral("中国人"), "zgr");
     row("phrase starting with ASCII is never consulted", {QStringLiteral("A重|a z")}, QStringLiteral("重A重"), "zaz");
+    row("long phrases sharing their first character: the earlier that fits wins",
+        {QStringLiteral("重庆银行分|a b c d e"), QStringLiteral("重庆银子|p q r s"), QStringLiteral("重庆银行|A B C D"),
+         QStringLiteral("重庆银|x y z")},
+        QStringLiteral("重庆银行"), "ABCD");
+    row("short phrase after long ones sharing its start",
+        {QStringLiteral("重庆银行|A B C D"), QStringLiteral("重庆|y z")}, QStringLiteral("重庆银行重庆"), "ABCDyz");
+    row("odd-length long phrase", {QStringLiteral("重庆A|X Y Z")}, QStringLiteral("重庆A重庆"), "XYZzq");
 }
 
 void TestPinyin::phraseRules()
@@ -160,6 +172,108 @@ void TestPinyin::indexMatchesScan()
                 scan = k;
         QCOMPARE(list.match(text, pos), scan);
     }
+}
+
+// A scan of the list in file order, as the matching rule reads.
+static int scanMatch(const PhraseList &list, const QByteArray &text, qsizetype pos)
+{
+    for (int k = 0; k < list.size(); ++k) {
+        const QByteArray &phrase = list.phrase(k);
+        if (phrase.size() <= text.size() - pos &&
+            std::memcmp(text.constData() + pos, phrase.constData(), phrase.size()) == 0)
+            return k;
+    }
+    return -1;
+}
+
+void TestPinyin::quickPathMatchesTrie_data()
+{
+    // Phrases drawn from `alphabet`, of `shortest` to `longest` characters, or cut out of the
+    // text; `lines` stand before them in the list.
+    QTest::addColumn<QString>("alphabet");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shortest");
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<bool>("fromText");
+    QTest::addColumn<QStringList>("lines");
+    QByteArray common;
+    for (int lead = 0xB0; lead <= 0xB1; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail)
+            common += char(lead) + QByteArray(1, char(trail));
+    const QString many = fromGbk(common);
+    const QString few = QStringLiteral("重庆银行");
+    const QString mixed = QStringLiteral("重庆银行A1");
+    QTest::newRow("many characters, random phrases") << many << 2000 << 2 << 16 << false << QStringList();
+    QTest::newRow("phrases cut from the text") << many << 2000 << 2 << 16 << true << QStringList();
+    QTest::newRow("few characters: groups too large to try one by one")
+        << few << 500 << 2 << 6 << false << QStringList();
+    QTest::newRow("groups just around the size tried one by one") << few << 40 << 2 << 3 << true << QStringList();
+    QTest::newRow("odd lengths and ASCII inside phrases") << mixed << 800 << 1 << 7 << true << QStringList();
+    QTest::newRow("one-character phrases among long ones")
+        << many << 1000 << 1 << 8 << true << QStringList{QStringLiteral("阿"), QStringLiteral("埃挨")};
+    QTest::newRow("a one-byte phrase sends every position to the trie")
+        << many << 1000 << 2 << 8 << true << QStringList{QStringLiteral("A")};
+}
+
+void TestPinyin::quickPathMatchesTrie()
+{
+    QFETCH(QString, alphabet);
+    QFETCH(int, count);
+    QFETCH(int, shortest);
+    QFETCH(int, longest);
+    QFETCH(bool, fromText);
+    QFETCH(QStringList, lines);
+    QRandomGenerator rng(16);
+    auto draw = [&](int length) {
+        QString t;
+        for (int k = 0; k < length; ++k)
+            t += alphabet.at(rng.bounded(alphabet.size()));
+        return t;
+    };
+    // ASCII and punctuation now and then, so that phrases are also met out of step with the characters.
+    QString text;
+    for (int k = 0; k < 300; ++k)
+        text += draw(1 + rng.bounded(12)) + (k % 7 == 0 ? QStringLiteral("a，") : QString());
+    PhraseList list;
+    for (const QString &line : lines)
+        list.append(line, QStringLiteral("w"));
+    for (int i = 0; i < count; ++i) {
+        const int n = shortest + rng.bounded(longest - shortest + 1);
+        const QString phrase = fromText ? text.mid(rng.bounded(int(text.size()) - n), n) : draw(n);
+        list.append(phrase, QStringLiteral("r%1 s t u v w x y z").arg(i));
+    }
+    const QByteArray gbk = toGbk(text);
+    for (qsizetype pos = 0; pos < gbk.size(); ++pos) {
+        const int scan = scanMatch(list, gbk, pos);
+        if (list.match(gbk, pos) != scan || list.matchByTrie(gbk, pos) != scan)
+            QFAIL(qPrintable(QStringLiteral("at byte %1: scan %2, quick %3, trie %4")
+                                 .arg(pos)
+                                 .arg(scan)
+                                 .arg(list.match(gbk, pos))
+                                 .arg(list.matchByTrie(gbk, pos))));
+    }
+    const QByteArray quick = PinyinInitials(gbk, list);
+    QCOMPARE(quick, PinyinInitialsByTrie(gbk, list));
+    // The lists must have been met: a row whose phrases never stand in the text proves nothing.
+    if (fromText)
+        QVERIFY(quick.contains('r'));
+}
+
+void TestPinyin::textEndingInsideAPhrase()
+{
+    // The text is the start of a longer buffer that goes on with the rest of the phrase: what lies
+    // past its end must not be read as part of it.
+    PhraseList list;
+    list.append(QStringLiteral("重庆银行"), QStringLiteral("a b c d"));
+    list.append(QStringLiteral("重庆银行分行"), QStringLiteral("p q r s t u"));
+    const QByteArray buffer = toGbk(QStringLiteral("重庆银行分行"));
+    for (const qsizetype size : {qsizetype(6), qsizetype(8), qsizetype(10)}) {
+        const QByteArray text = QByteArray::fromRawData(buffer.constData(), size);
+        QCOMPARE(list.match(text, 0), size >= 8 ? 0 : -1);
+        QCOMPARE(list.match(buffer.constData(), size, 0), size >= 8 ? 0 : -1);
+        QCOMPARE(PinyinInitials(text, list), PinyinInitialsByTrie(text, list));
+    }
+    QCOMPARE(PinyinInitials(QByteArray::fromRawData(buffer.constData(), 6), list), QByteArray("zqy"));
 }
 
 void TestPinyin::loadingTheList()

@@ -1,9 +1,12 @@
 // quorel-bench: the work that grows with the data, each figure a ratio to a lower bound measured
 // in the same run on the same machine.
+#include "designer/editWorkFlow.h"
 #include "designer/model/WorkFlowModule.h"
+#include "editors/ModuleEditors.h"
 #include "rules/QuickSettingTree.h"
 #include "store/ConfigDocument.h"
 #include "store/DM.h"
+#include "store/Drafts.h"
 #include "store/Pinyin.h"
 #include "store/SqlComponent.h"
 #include "store/Statements.h"
@@ -15,12 +18,18 @@
 #include "store/sqldialect.h"
 #include "store/textcodec.h"
 #include "widgets/DataSetModel.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -333,39 +342,165 @@ QString designerModule(int count)
     return text + QStringLiteral("</Data></WorkFlowModule>");
 }
 
+// The times of interleaved runs of a path and its lower bound.
+struct OpenTimes
+{
+    std::vector<double> measured;
+    std::vector<double> bound;
+};
+
+double lowestOf(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+double highestOf(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// Runs `prepare` untimed, then the bound and the path in turn, `runs` times.
+OpenTimes openPairs(int runs, const std::function<void()> &measured, const std::function<void()> &bound,
+                    const std::function<void()> &prepare)
+{
+    OpenTimes s;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        s.bound.push_back(elapsedMs(bound));
+        prepare();
+        s.measured.push_back(elapsedMs(measured));
+    }
+    return s;
+}
+
+// The ratio of each pair, min / median / max; the goal is judged on the median.
+void reportOpenTimes(const char *name, const OpenTimes &s, double goal)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < s.measured.size() && i < s.bound.size(); ++i)
+        ratios.push_back(s.measured[i] / s.bound[i]);
+    const double m = median(ratios);
+    std::printf("%s: median %.2f ms vs lower bound %.2f ms = %.2f× (min %.2f×, max %.2f×)", name, median(s.measured),
+                median(s.bound), m, lowestOf(ratios), highestOf(ratios));
+    if (goal > 0)
+        std::printf(" (goal ≤ %.1f×%s)", goal, m <= goal ? "" : ", missed");
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Opening a workflow module as the user does: the module search's step into ModuleEditors::open,
+// in a catalogue file, under the program's style sheet, until the main window has painted the
+// editor; against a DOM parse of the module's document. At 100, 1,000 and 5,000 fields, and the
+// growth from 1,000 to 5,000.
 void designerFigures()
 {
-    const int fields = 1000;
-    const int runs = 9;
-    const QString text = designerModule(fields);
-    const QString name = QStringLiteral("BENCH");
-    // The designer measures captions with the font; a fixed width per character keeps that out.
-    const auto labelWidth = [](const TFieldControl &f) { return 8 * int(f.caption().size()); };
-
-    QDomDocument parsed;
-    const auto parse = [&] { parsed.setContent(text); };
-    std::unique_ptr<TWorkFlowModule> module;
-    QList<int> empty;
-    const auto open = [&] {
-        module = TWorkFlowModule::fromConfiguration(text, name);
-        if (module)
-            empty = module->fields().Arrange(955, 0, labelWidth);
-    };
-    open();
-    if (!module || module->fields().count() != fields || !empty.isEmpty()) {
-        std::fprintf(stderr, "quorel-bench: the designer did not open the module of %d fields\n", fields);
+    QTemporaryDir dir;
+    DraftStore::setDefaultFolder(QDir(dir.path()).filePath(QStringLiteral("drafts")));
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("designer.db"));
+    QString error;
+    if (!createCatalogueFile(file, false, &error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
         return;
     }
-    report("designer, opening a module of 1,000 fields (load, complete, construct, arrange) vs parsing its text "
-           "(median of 9)",
-           medianOf(runs, open, parse,
-                    [&] {
-                        module.reset();
-                        parsed = QDomDocument();
-                    }),
-           5.0);
+    TDMFrm dm;
+    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+    if (!dm.open(&error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return;
+    }
+    const int sizes[] = {100, 1000, 5000};
+    QHash<int, QString> texts;
+    {
+        QSqlQuery q(dm.database());
+        q.prepare(
+            QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,SmallClassId) "
+                           "values (?, ?, 1, 1, ?, 0)"));
+        for (int fields : sizes) {
+            texts.insert(fields, designerModule(fields));
+            q.addBindValue(QStringLiteral("BENCH%1").arg(fields));
+            q.addBindValue(QStringLiteral("设计%1").arg(fields));
+            q.addBindValue(texts.value(fields));
+            if (!q.exec()) {
+                std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(q.lastError().text()));
+                return;
+            }
+        }
+    }
 
-    open();
+    // The main window's look and its MDI area, on screen.
+    applyBaseLook();
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1280, 860);
+    main.show();
+    QCoreApplication::processEvents();
+    ModuleEditors editors(area, &dm);
+    editors.registerEditor(WorkflowModule, [&dm](TDMFrm *) {
+        DesignerServices services;
+        services.dm = &dm;
+        return new TeditWorkFlowFrm(services);
+    });
+
+    QPointer<ModuleEditor> editor;
+    const auto closeEditor = [&] {
+        // Straight away, without the close question.
+        if (editor)
+            delete editor->parentWidget();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QDomDocument parsed;
+    std::vector<double> thousand;
+    std::vector<double> fiveThousand;
+    for (int fields : sizes) {
+        const QString name = QStringLiteral("BENCH%1").arg(fields);
+        const QString &text = texts.value(fields);
+        const auto open = [&] {
+            editor = editors.open(name, WorkflowModule);
+            // The first paint of the window, with everything the event loop still owes it.
+            QCoreApplication::processEvents();
+            main.repaint();
+        };
+        open();
+        auto *designer = qobject_cast<TeditWorkFlowFrm *>(editor.data());
+        if (!designer || designer->model()->fields().count() != fields ||
+            !designer->findChild<QWidget *>(QStringLiteral("lblF0001"))) {
+            std::fprintf(stderr, "quorel-bench: the designer did not open the module of %d fields\n", fields);
+            return;
+        }
+        const auto parse = [&] { parsed.setContent(text); };
+        const int runs = fields >= 5000 ? 5 : 9;
+        const OpenTimes s = openPairs(runs, open, parse, [&] {
+            closeEditor();
+            parsed = QDomDocument();
+        });
+        closeEditor();
+        const QByteArray title =
+            QStringLiteral(
+                "designer, opening a module of %1 fields to the painted window vs parsing its text (%2 pairs)")
+                .arg(QLocale(QLocale::English).toString(fields))
+                .arg(runs)
+                .toUtf8();
+        reportOpenTimes(title.constData(), s, fields == 1000 ? 5.0 : 0);
+        if (fields == 1000)
+            thousand = s.measured;
+        else if (fields == 5000)
+            fiveThousand = s.measured;
+    }
+    const double growth = median(fiveThousand) / median(thousand);
+    std::printf("designer, opening 5,000 fields vs opening 1,000: %.2f× the time (goal ≤ 5.5×%s)\n", growth,
+                growth <= 5.5 ? "" : ", missed");
+
+    // The model alone, without widgets.
+    const int fields = 1000;
+    const int runs = 9;
+    const QString &text = texts.value(fields);
+    // The designer measures captions with the font; a fixed width per character keeps that out.
+    const auto labelWidth = [](const TFieldControl &f) { return 8 * int(f.caption().size()); };
+    const auto parse = [&] { parsed.setContent(text); };
+    std::unique_ptr<TWorkFlowModule> module = TWorkFlowModule::fromConfiguration(text, QStringLiteral("BENCH"));
+    QList<int> empty;
     const auto arrange = [&] { empty = module->fields().Arrange(955, 0, labelWidth); };
     report("designer, arranging 1,000 fields vs parsing their module's text (median of 9)",
            medianOf(runs, arrange, parse, [&] { parsed = QDomDocument(); }), 1.0);

@@ -112,11 +112,10 @@ public:
     // The label and sample of a new or loaded field.
     void addWidgets(Control *field)
     {
-        QLabel *label = makeFieldLabel(field->caption(), m_surface->canvas());
+        QLabel *label = makeFieldLabel(field->caption(), m_surface->host());
         label->setObjectName(field->labelId());
         DesignSurface::setDraggable(label, true);
-        QWidget *editor =
-            makeSample(field->kind(), field->name(), field->editorHeight(), m_columns, m_surface->canvas());
+        QWidget *editor = makeSample(field->kind(), field->name(), field->editorHeight(), m_columns, m_surface->host());
         editor->setObjectName(field->editorId());
         field->setWidgets(label, editor);
     }

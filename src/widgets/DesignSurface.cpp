@@ -38,6 +38,32 @@ protected:
 // Room between the framed widgets and the frame.
 constexpr int kMarkMargin = 3;
 
+// Samples per group: short enough that a paint's walk over a group's children stays cheap.
+constexpr int kGroupSize = 64;
+
+// A group of samples, as large as the canvas; it draws nothing, so groups over one another and
+// over the frames show all that lies below them.
+class SampleGroup : public QWidget
+{
+public:
+    explicit SampleGroup(QWidget *canvas)
+        : QWidget(canvas)
+    {
+        setObjectName(QStringLiteral("sampleGroup"));
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QWidget::event(event);
+        // A skin's style sheet must not give the group a background that hides the groups below.
+        if (event->type() == QEvent::Polish)
+            setAttribute(Qt::WA_StyledBackground, false);
+        return done;
+    }
+};
+
 } // namespace
 
 Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions)
@@ -112,6 +138,26 @@ QRect DesignSurface::clientGeometry(const QWidget *child) const
     return {toClient(child->pos()), child->size()};
 }
 
+QWidget *DesignSurface::host()
+{
+    if (!m_host || m_host->children().size() >= kGroupSize) {
+        m_host = new SampleGroup(m_canvas);
+        m_host->setGeometry(m_canvas->rect());
+        m_host->show();
+    }
+    return m_host;
+}
+
+bool DesignSurface::isGroup(const QObject *o) const
+{
+    return o && o->parent() == m_canvas && dynamic_cast<const SampleGroup *>(o);
+}
+
+bool DesignSurface::onCanvas(const QWidget *w) const
+{
+    return w && (w->parentWidget() == m_canvas || isGroup(w->parentWidget()));
+}
+
 void DesignSurface::setDraggable(QWidget *child, bool draggable)
 {
     child->setProperty(kDraggable, draggable);
@@ -126,7 +172,7 @@ void DesignSurface::setMarked(const QList<QWidget *> &children)
 {
     m_marked.clear();
     for (QWidget *w : children) {
-        if (w && w->parentWidget() == m_canvas)
+        if (onCanvas(w))
             m_marked << w;
     }
     updateMark();
@@ -168,11 +214,25 @@ void DesignSurface::updateExtent()
 {
     m_extentPending = false;
     int bottom = 0;
+    QList<QWidget *> emptyGroups;
+    const auto lowest = [&](const QObjectList &children) {
+        for (QObject *o : children) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && w != m_mark && !w->isWindow() && w->isVisibleTo(m_canvas))
+                bottom = qMax(bottom, w->geometry().bottom() + 1);
+        }
+    };
     for (QObject *o : m_canvas->children()) {
-        auto *w = qobject_cast<QWidget *>(o);
-        if (w && w != m_mark && !w->isWindow() && w->isVisibleTo(m_canvas))
-            bottom = qMax(bottom, w->geometry().bottom() + 1);
+        if (!isGroup(o)) {
+            lowest({o});
+            continue;
+        }
+        // A group spans the canvas; its samples decide.
+        lowest(o->children());
+        if (o->children().isEmpty() && o != m_host)
+            emptyGroups << static_cast<QWidget *>(o);
     }
+    qDeleteAll(emptyGroups);
     const QSize size(viewport()->width(), qMax(qMax(viewport()->height(), bottom), m_contentHeight));
     if (m_canvas->size() != size)
         m_canvas->resize(size);
@@ -194,12 +254,24 @@ void DesignSurface::scheduleExtent()
 
 QWidget *DesignSurface::childAt(const QPoint &canvasPos) const
 {
+    const auto hit = [&](QObject *o) {
+        auto *w = qobject_cast<QWidget *>(o);
+        return w && w != m_mark && !w->isWindow() && w->isVisible() && w->geometry().contains(canvasPos) ? w : nullptr;
+    };
     const QObjectList &children = m_canvas->children();
     // Later children lie on top.
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        auto *w = qobject_cast<QWidget *>(*it);
-        if (w && w != m_mark && !w->isWindow() && w->isVisible() && w->geometry().contains(canvasPos))
-            return w;
+        if (!isGroup(*it)) {
+            if (QWidget *w = hit(*it))
+                return w;
+            continue;
+        }
+        if (!static_cast<QWidget *>(*it)->isVisible())
+            continue;
+        const QObjectList &inGroup = (*it)->children();
+        for (auto at = inGroup.crbegin(); at != inGroup.crend(); ++at)
+            if (QWidget *w = hit(*at))
+                return w;
     }
     return nullptr;
 }
@@ -230,6 +302,22 @@ void DesignSurface::drop(QDropEvent *event, const QPoint &clientPos)
 
 bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
 {
+    if (isGroup(watched)) {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                adopt(w);
+            break;
+        case QEvent::ChildRemoved:
+            scheduleExtent();
+            if (!m_marked.isEmpty())
+                updateMark();
+            break;
+        default:
+            break;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
     if (watched != m_canvas) {
         switch (event->type()) {
         case QEvent::Move:
@@ -249,12 +337,13 @@ bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
     const bool base = QScrollArea::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ChildAdded:
-        if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
-            // Samples never see the mouse: the canvas gets it and finds the child itself.
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
-            w->installEventFilter(this);
-            scheduleExtent();
-        }
+        if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            adopt(w);
+        return base;
+    case QEvent::Resize:
+        for (QObject *o : m_canvas->children())
+            if (isGroup(o))
+                static_cast<QWidget *>(o)->setGeometry(m_canvas->rect());
         return base;
     case QEvent::ChildRemoved:
         scheduleExtent();
@@ -299,6 +388,14 @@ bool DesignSurface::eventFilter(QObject *watched, QEvent *event)
     default:
         return base;
     }
+}
+
+void DesignSurface::adopt(QWidget *w)
+{
+    // Samples never see the mouse: the canvas gets it and finds the child itself.
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->installEventFilter(this);
+    scheduleExtent();
 }
 
 bool DesignSurface::viewportEvent(QEvent *event)

@@ -45,6 +45,12 @@ public:
     explicit DesignSurface(QWidget *parent = nullptr);
 
     QWidget *canvas() const { return m_canvas; }
+    // The parent for a new sample: one of the canvas's groups, which lie over the whole canvas so
+    // that their children's coordinates are the canvas's. Thousands of siblings under one parent
+    // make every paint walk all of them; groups keep each parent's list short.
+    QWidget *host();
+    // A widget on the canvas itself or in one of its groups.
+    bool onCanvas(const QWidget *w) const;
     int scrollY() const;
     void setScrollY(int y);
     // Width of the visible area.
@@ -89,6 +95,9 @@ protected:
 
 private:
     QWidget *childAt(const QPoint &canvasPos) const;
+    bool isGroup(const QObject *o) const;
+    // A new child of the canvas or of a group: the surface takes its mouse input and watches it.
+    void adopt(QWidget *w);
     void scheduleExtent();
     void updateMark();
     void dragChild(QWidget *child);
@@ -96,6 +105,8 @@ private:
 
     QWidget *m_canvas;
     QWidget *m_mark;
+    // The group new samples go into while it has room.
+    QPointer<QWidget> m_host;
     QList<QPointer<QWidget>> m_marked;
     int m_contentHeight = 0;
     bool m_extentPending = false;

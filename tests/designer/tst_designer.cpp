@@ -101,7 +101,7 @@ private:
     static int canvasFields(TeditWorkFlowFrm *w)
     {
         int n = 0;
-        for (QLabel *l : w->surface()->canvas()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        for (QLabel *l : w->surface()->canvas()->findChildren<QLabel *>())
             n += l->isVisibleTo(w->surface()->canvas()) && l->objectName().startsWith(QLatin1String("lbl"));
         return n;
     }

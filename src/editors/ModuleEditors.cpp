@@ -340,12 +340,14 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
     ModuleEditor *editor = m_factories.value(moduleType)(m_dm);
     if (!editor)
         return nullptr;
-    if (!editor->loadModule(moduleName)) {
-        delete editor;
-        return nullptr;
-    }
+    // Into its frame before loading: the widgets a large module makes are then styled once, not
+    // again when the editor moves under the main window.
     const QSize designed = editor->size();
     QMdiSubWindow *sub = m_area->addSubWindow(editor);
+    if (!editor->loadModule(moduleName)) {
+        delete sub;
+        return nullptr;
+    }
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // The editor's designed client size, as far as the frame's room allows; centred in it.
     const QSize frame = sub->sizeHint() - editor->sizeHint();

@@ -50,7 +50,7 @@ QVariant SqlComponent::param(const QString &name) const
     return {};
 }
 
-bool SqlComponent::run(bool keepRows)
+bool SqlComponent::prepare(QSqlQuery &q, const QString &text)
 {
     m_error.clear();
     m_rowsAffected = 0;
@@ -58,25 +58,33 @@ bool SqlComponent::run(bool keepRows)
         m_error = QStringLiteral("not connected");
         return false;
     }
-    bool lone = hasLoneSurrogate(m_text);
+    bool lone = hasLoneSurrogate(text);
     for (const auto &p : m_params)
         lone = lone || (p.second.typeId() == QMetaType::QString && hasLoneSurrogate(p.second.toString()));
     if (lone) {
         m_error = QStringLiteral("text with an unpaired surrogate");
         return false;
     }
-    QSqlQuery q(m_dm->database());
+    q = QSqlQuery(m_dm->database());
     q.setForwardOnly(true);
-    if (!q.prepare(adaptStatement(m_text, m_dm->dialect()))) {
+    if (!q.prepare(adaptStatement(text, m_dm->dialect()))) {
         m_error = q.lastError().text();
         return false;
     }
     for (const auto &p : m_params) {
         // Only parameters the text names: ":a" must not bind into ":auth".
         const QRegularExpression named(u':' + QRegularExpression::escape(p.first) + QStringLiteral("(?![A-Za-z0-9_])"));
-        if (m_text.contains(named))
+        if (text.contains(named))
             q.bindValue(u':' + p.first, p.second);
     }
+    return true;
+}
+
+bool SqlComponent::run(bool keepRows)
+{
+    QSqlQuery q;
+    if (!prepare(q, m_text))
+        return false;
     if (!q.exec()) {
         m_error = q.lastError().text();
         return false;
@@ -93,6 +101,38 @@ bool SqlComponent::run(bool keepRows)
             m_rows.append(std::move(row));
         }
     }
+    return true;
+}
+
+bool SqlComponent::openForward(const std::function<void()> &row)
+{
+    close();
+    // Counted by the statement itself, so the count costs no fetching of the rows.
+    QSqlQuery q;
+    if (!prepare(q, QStringLiteral("select count(*) from (") + m_text + QStringLiteral(") counted")))
+        return false;
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    const int counted = q.value(0).toInt();
+    if (!prepare(q, m_text))
+        return false;
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    m_fields = q.record();
+    m_forwardCount = counted;
+    int fetched = 0;
+    m_live = &q;
+    while (q.next()) {
+        ++fetched;
+        row();
+    }
+    m_live = nullptr;
+    m_forwardCount = fetched;
+    m_open = true;
     return true;
 }
 
@@ -118,6 +158,7 @@ void SqlComponent::close()
     if (!m_open)
         return;
     m_open = false;
+    m_forwardCount = -1;
     m_rows.clear();
     m_fields = QSqlRecord();
     m_current = -1;
@@ -126,7 +167,7 @@ void SqlComponent::close()
 
 void SqlComponent::setCurrentRow(int row)
 {
-    if (row < 0 || row >= recordCount() || row == m_current)
+    if (row < 0 || row >= int(m_rows.size()) || row == m_current)
         return;
     m_current = row;
     emit currentRowChanged(row);
@@ -134,8 +175,8 @@ void SqlComponent::setCurrentRow(int row)
 
 bool SqlComponent::next()
 {
-    if (m_current + 1 >= recordCount()) {
-        m_current = recordCount();
+    if (m_current + 1 >= int(m_rows.size())) {
+        m_current = int(m_rows.size());
         return false;
     }
     setCurrentRow(m_current + 1);
@@ -149,6 +190,8 @@ QVariant SqlComponent::value(const QString &field) const
 
 QVariant SqlComponent::value(int index) const
 {
+    if (m_live)
+        return index >= 0 && index < m_fields.count() ? m_live->value(index) : QVariant();
     if (eof() || index < 0 || index >= m_fields.count())
         return {};
     return m_rows.at(m_current).at(index);

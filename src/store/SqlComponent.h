@@ -7,6 +7,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
+class QSqlQuery;
+
 namespace quorel {
 
 class TDMFrm;
@@ -32,18 +36,23 @@ public:
 
     bool execute();
     bool open();
+    // For results too large to hold: the rows are counted first (recordCount() gives the count
+    // meanwhile), then fetched forward only, each in turn the current row while `row` runs, and
+    // none is kept. Afterwards the dataset is open with the count of rows fetched and no current
+    // row; rows() is empty. Nothing bound to the dataset is told.
+    bool openForward(const std::function<void()> &row);
     void close();
 
     bool isOpen() const { return m_open; }
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const { return m_forwardCount >= 0 ? m_forwardCount : static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
     const QSqlRecord &fields() const { return m_fields; }
     const QVector<QVector<QVariant>> &rows() const { return m_rows; }
 
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
     bool next();
-    bool eof() const { return m_current < 0 || m_current >= recordCount(); }
+    bool eof() const { return m_current < 0 || m_current >= static_cast<int>(m_rows.size()); }
     // The current row's value of a field (by name, case-insensitive), or of the n-th field.
     QVariant value(const QString &field) const;
     QVariant value(int index) const;
@@ -58,6 +67,7 @@ signals:
 
 private:
     bool run(bool keepRows);
+    bool prepare(QSqlQuery &q, const QString &text);
 
     TDMFrm *m_dm;
     QString m_text;
@@ -65,6 +75,9 @@ private:
     QSqlRecord m_fields;
     QVector<QVector<QVariant>> m_rows;
     int m_current = -1;
+    // The count of an openForward, -1 otherwise; the query being walked while it runs.
+    int m_forwardCount = -1;
+    const QSqlQuery *m_live = nullptr;
     bool m_open = false;
     int m_rowsAffected = 0;
     QString m_error;

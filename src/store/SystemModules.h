@@ -14,6 +14,7 @@ class SqlComponent;
 // One permission entry as stored; a missing child reads as empty text.
 struct PermissionEntry
 {
+    bool operator==(const PermissionEntry &) const = default;
     QString roleName;
     QString roleType;
     QString canAdd;
@@ -34,23 +35,38 @@ struct Roles
     bool operator==(const Roles &) const = default;
 };
 
-// The permission section of one module document, read in one pass of a stream reader: searches
-// over thousands of documents never build a DOM.
+// What a document holds for the viewer: its root's name and the first Authentication section
+// under the root.
+struct SectionContent
+{
+    // False when the text is not well-formed XML (an empty text included); nothing else is then set.
+    bool readable = false;
+    QString root;
+    bool hasSection = false;
+    QVector<PermissionEntry> entries;
+    bool operator==(const SectionContent &) const = default;
+};
+
+namespace detail {
+// The fast scanner alone: nothing when it leaves the text to the full reader.
+std::optional<SectionContent> scanSection(QStringView text);
+// The stream reader over the whole text, which decides every text.
+SectionContent readSection(const QString &text);
+} // namespace detail
+
+// The permission section of one module document, read in one pass without a DOM: searches over
+// thousands of documents never build one.
 class TSystemModules
 {
 public:
     explicit TSystemModules(const QString &text);
-    // False when the text is not well-formed XML (an empty text included).
-    bool readable() const { return m_readable; }
+    bool readable() const { return m_content.readable; }
     // The entries of the Authentication element under the root of that type code ("1" to "4",
     // anything else as "1"); nothing when the root or the section is missing.
     std::optional<QVector<PermissionEntry>> getAuthentication(const QString &moduleType) const;
 
 private:
-    bool m_readable = false;
-    QString m_root;
-    bool m_hasSection = false;
-    QVector<PermissionEntry> m_entries;
+    SectionContent m_content;
 };
 
 // The viewer's code tables, apart from the editors' ones of the same names; every other value
@@ -71,6 +87,10 @@ Roles evaluateSubject(const TSystemModules &doc, const QString &moduleType, cons
                       const QString &subjectName);
 Roles evaluateSubject(const QString &moduleType, const QString &documentText, const QString &subjectType,
                       const QString &subjectName);
+// evaluateSubject for several (type, name) subjects at once, in one reading of the text that keeps
+// no entry but theirs. `readable` tells whether the text parsed.
+QVector<Roles> evaluateSubjects(const QString &moduleType, const QString &documentText,
+                                const QVector<QPair<QString, QString>> &subjects, bool *readable = nullptr);
 bool isUnassigned(const Roles &roles);
 
 // The texts of "增加", "查看", "修改", "查看范围" and "修改范围" as the grids show them.
@@ -111,7 +131,8 @@ struct PermissionSearch
 };
 
 // The title search: "%" + trimmed text + "%" as a bound parameter, so "%" and "_" in the text
-// act as patterns. `ds` keeps the rows of the search. `progress` is called after each module.
+// act as patterns. `ds` reads the rows forward only and keeps only their count. `progress` is
+// called after each module.
 PermissionSearch searchPermissions(SqlComponent *ds, const PermissionQuery &query,
                                    const std::function<void(int done, int total)> &progress = {});
 

@@ -77,6 +77,8 @@ class TestPermissions : public QObject
 private slots:
     void evaluate_data();
     void evaluate();
+    void documentForms_data();
+    void documentForms();
     void rightTexts_data();
     void rightTexts();
     void codeTables();
@@ -229,6 +231,118 @@ void TestPermissions::evaluate()
     QFETCH(bool, readable);
     QCOMPARE(joined(evaluateSubject(moduleType, text, subjectType, subjectName)), expected);
     QCOMPARE(TSystemModules(text).readable(), readable);
+    bool read = !readable;
+    const QVector<Roles> roles = evaluateSubjects(moduleType, text, {{subjectType, subjectName}}, &read);
+    QCOMPARE(joined(roles.value(0)), expected);
+    QCOMPARE(read, readable);
+}
+
+// The forms an administrator's catalogue holds, each read by the fast scanner itself (no fall
+// back to the stream reader) and read as the stream reader reads it; or left to the reader.
+void TestPermissions::documentForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scanned");
+    QTest::addColumn<QString>("expected"); // E1's rights, type "3"
+
+    const QString e1 = QStringLiteral("<Role-Auth><roleName>E1</roleName><roleType>3</roleType><canAdd>true</canAdd>"
+                                      "<canView>true</canView><canModify>false</canModify><viewType>2</viewType>"
+                                      "<modifyType>1</modifyType></Role-Auth>");
+    const QString other =
+        QStringLiteral("<Role-Auth><roleName>P1</roleName><roleType>1</roleType><canAdd>false</canAdd>"
+                       "</Role-Auth>");
+    auto wf = [](const QString &inner) { return QStringLiteral("<WorkFlowModule>%1</WorkFlowModule>").arg(inner); };
+    const QString granted = QStringLiteral("true|true|false|2|1");
+    const QString section = QStringLiteral("<Authentication>") + other + e1 + QStringLiteral("</Authentication>");
+
+    QTest::newRow("empty elements with a blank")
+        << wf("<Warning /><Check />" + section + "<Data />") << true << granted;
+    QTest::newRow("references around the section")
+        << wf("<Spec_Name>A&amp;B &lt;&gt;&quot;&apos;&#65;&#x4E2D;</Spec_Name>" + section) << true << granted;
+    QTest::newRow("CR LF line ends throughout")
+        << QString("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n" + wf("\r\n" + section + "\r\n") + "\r\n")
+               .replace("><", ">\r\n  <")
+        << true << granted;
+    QTest::newRow("CR LF inside a right reads as LF")
+        << wf("<Authentication><R><roleName>E1</roleName><roleType>3</roleType><viewType>a\r\nb\rc</viewType>"
+              "</R></Authentication>")
+        << true << "|||a\nb\nc|";
+    QTest::newRow("a character reference to CR stays CR")
+        << wf("<Authentication><R><roleName>E1</roleName><roleType>3</roleType><viewType>&#13;</viewType>"
+              "</R></Authentication>")
+        << true << "|||\r|";
+    QTest::newRow("comments and instructions anywhere")
+        << "<!-- head --><?pi x?>" +
+               wf("<!-- a - b -->" + QString(section).replace("<roleName>E1", "<roleName><!--x-->E1")) + "<!---->"
+        << true << granted;
+    QTest::newRow("attributes with both quotes and references")
+        << wf("<Data a=\"1\" b='x&amp;y' c = \"&#34;\"/>" + section) << true << granted;
+    QTest::newRow("CDATA in a field and elsewhere")
+        << wf("<Spec_Name><![CDATA[a<b]]]></Spec_Name><Authentication>" + other +
+              "<R><roleName><![CDATA[E]]>1</roleName><roleType>3</roleType><canAdd><![CDATA[tr]]>ue</canAdd>"
+              "</R></Authentication>")
+        << true << "true||||";
+    QTest::newRow("comboSQL holding &lt;")
+        << wf("<Data><Data-Field><comboSQL>select a from b where c &lt; 3 and d &gt;= 1</comboSQL></Data-Field>"
+              "</Data>" +
+              section)
+        << true << granted;
+    QTest::newRow("entity in the subject's name") << wf("<Authentication><R><roleName>E&amp;1</roleName><roleType>3"
+                                                        "</roleType><canAdd>x</canAdd></R></Authentication>")
+                                                  << true << "null|null|null|null|null";
+    QTest::newRow("a right holding an element reads its text")
+        << wf("<Authentication><R><roleName>E1</roleName><roleType>3</roleType><canAdd><b>tr</b>ue</canAdd>"
+              "<canAdd>no</canAdd></R></Authentication>")
+        << true << "true||||";
+    QTest::newRow("an empty first field keeps its name taken")
+        << wf("<Authentication><R><roleName>E1</roleName><roleType>3</roleType><canAdd/><canAdd>true</canAdd>"
+              "</R></Authentication>")
+        << true << "||||";
+    QTest::newRow("blanks inside tags") << wf("<Authentication ><R\t><roleName >E1</roleName\n><roleType>3</roleType >"
+                                              "</R ></Authentication\r\n>")
+                                        << true << "||||";
+    QTest::newRow("full-width and private characters in text")
+        << wf("<Spec_Name>（，）\uE000\uFFFD</Spec_Name>" + section) << true << granted;
+
+    // Left to the reader, which decides.
+    QTest::newRow("document type") << "<!DOCTYPE WorkFlowModule>" + wf(section) << false << granted;
+    QTest::newRow("namespace prefix declared") << wf("<p:x xmlns:p=\"u\"/>" + section) << false << granted;
+    QTest::newRow("default namespace") << "<WorkFlowModule xmlns=\"u\">" + section + "</WorkFlowModule>" << false
+                                       << granted;
+    QTest::newRow("Chinese element name") << wf("<数据/>" + section) << false << granted;
+    QTest::newRow("a declaration the program does not write")
+        << "<?xml version='1.0' encoding='gbk'?>" + wf(section) << false << granted;
+    QTest::newRow("character beyond the plane") << wf("<a>&#x1F600;😀</a>" + section) << false << granted;
+    QTest::newRow("undeclared entity is unreadable") << wf("<a>&nbsp;</a>" + section) << false << kNull;
+    QTest::newRow("]]> in text is unreadable") << wf("<a>]]></a>" + section) << false << kNull;
+    QTest::newRow("-- in a comment is unreadable") << wf("<!-- a -- b -->" + section) << false << kNull;
+    QTest::newRow("repeated attribute is unreadable") << wf("<a x='1' x='2'/>" + section) << false << kNull;
+    QTest::newRow("attributes without a blank between are unreadable")
+        << wf("<a x='1'y='2'/>" + section) << false << kNull;
+    QTest::newRow("< in an attribute is unreadable") << wf("<a x='<'/>" + section) << false << kNull;
+    QTest::newRow("a control character is unreadable") << wf("<a>\x01</a>" + section) << false << kNull;
+    QTest::newRow("reference to NUL is unreadable") << wf("<a>&#0;</a>" + section) << false << kNull;
+    QTest::newRow("declaration after a comment is unreadable")
+        << "<!-- x --><?xml version=\"1.0\"?>" + wf(section) << false << kNull;
+    QTest::newRow("unclosed comment is unreadable") << wf(section) + "<!-- x" << false << kNull;
+}
+
+void TestPermissions::documentForms()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scanned);
+    QFETCH(QString, expected);
+
+    const std::optional<SectionContent> fast = detail::scanSection(text);
+    const SectionContent full = detail::readSection(text);
+    QCOMPARE(fast.has_value(), scanned);
+    if (fast)
+        QCOMPARE(*fast, full);
+    QCOMPARE(joined(evaluateSubject("1", text, "3", "E1")), expected);
+    bool readable = false;
+    QCOMPARE(joined(evaluateSubjects("1", text, {{"3", "E1"}, {"1", "P1"}}, &readable).value(0)), expected);
+    QCOMPARE(readable, full.readable);
+    QCOMPARE(TSystemModules(text).readable(), full.readable);
 }
 
 void TestPermissions::rightTexts_data()
@@ -366,6 +480,10 @@ void TestPermissions::search()
     });
     QVERIFY(r.ok);
     QCOMPARE(lastDone, r.modules);
+    // Read forward only: the dataset keeps the count the export checks, and no rows.
+    QVERIFY(ds.isOpen());
+    QCOMPARE(ds.recordCount(), r.modules);
+    QVERIFY(ds.rows().isEmpty());
     QStringList got;
     for (const SubjectRow &row : r.rows) {
         const QStringList c = row.cells();

@@ -69,6 +69,7 @@ private slots:
     void keysWalkAndMoveTheFields_data();
     void keysWalkAndMoveTheFields();
     void ctrlClickSelectsSeveral();
+    void manyFieldsOnTheSurface();
     void aDraftComesBackIntoTheDesigner();
 
 private:
@@ -998,6 +999,46 @@ void TestDesigner::keysWalkAndMoveTheFields()
         if (!current.isEmpty())
             QCOMPARE(w->currentField()->name(), current);
     }
+}
+
+// Many fields: their widgets are found by name, clicks reach each of them, the canvas keeps a short
+// list of children, and undoing the adds leaves no empty groups behind.
+void TestDesigner::manyFieldsOnTheSurface()
+{
+    TeditWorkFlowFrm *w = openShown();
+    QVERIFY(w);
+    QWidget *canvas = w->surface()->canvas();
+    const int before = w->model()->fields().count();
+    const int added = 150;
+    for (int i = 0; i < added; ++i)
+        QVERIFY(w->AddFieldOfKind(i % 2 ? FieldKind::IntBox : FieldKind::TextBox));
+    TWorkFlowControls &fields = w->model()->fields();
+    QCOMPARE(fields.count(), before + added);
+    QCOMPARE(canvasFields(w), before + added);
+    QVERIFY(canvas->children().size() < 20);
+    for (TWorkFlowControl *f : {fields.at(0), fields.at(before + added / 2), fields.at(fields.count() - 1)}) {
+        QCOMPARE(w->findChild<QWidget *>(label(f)->objectName()), label(f));
+        QCOMPARE(w->findChild<QWidget *>(editor(f)->objectName()), editor(f));
+        QVERIFY(w->surface()->onCanvas(label(f)));
+        // Canvas coordinates, whichever group the widgets are in.
+        w->surface()->ensureVisible(editor(f)->geometry().center().x(), editor(f)->geometry().center().y());
+        clickOn(w, editor(f));
+        QCOMPARE(w->currentField(), f);
+        QVERIFY(w->surface()->markFrame()->geometry().contains(editor(f)->geometry()));
+        clickOn(w, label(fields.at(0)));
+        QCOMPARE(w->currentField(), fields.at(0));
+    }
+    // The last field lies below all the others, and the canvas reaches down to it.
+    QCoreApplication::processEvents();
+    QVERIFY(canvas->height() > editor(fields.at(fields.count() - 1))->geometry().bottom());
+
+    const int groups = canvas->findChildren<QWidget *>(QStringLiteral("sampleGroup")).size();
+    for (int i = 0; i < 10; ++i)
+        w->undoStack()->undo();
+    QCoreApplication::processEvents();
+    QCOMPARE(w->model()->fields().count(), before + added - 10);
+    QCOMPARE(canvasFields(w), before + added - 10);
+    QVERIFY(canvas->findChildren<QWidget *>(QStringLiteral("sampleGroup")).size() <= groups);
 }
 
 void TestDesigner::ctrlClickSelectsSeveral()

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QMainWindow>
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -559,11 +561,71 @@ void startUpFigure()
     report("start-up to the login window painted vs a bare window (median of 9)", {median(a), median(b)}, 1.5);
 }
 
-// The permission viewer's title search: 10,000 workflow modules of 20 entries each, a person in
-// "多个记录", against fetching the same rows and reading every byte of their documents.
-void viewerFigure()
+// A workflow module's document of 20 entries in one of the forms catalogues hold: the editors'
+// plain text, or written by hand or other tools (a blank in empty elements, references, CR LF,
+// comments, attributes, CDATA, a comboSQL holding "&lt;").
+QString viewerDocument(int i)
 {
-    const int modules = 10000;
+    const int form = i % 4;
+    const QString nl = form == 2 ? QStringLiteral("\r\n") : QString();
+    QString entries;
+    for (int k = 0; k < 20; ++k) {
+        // The person's own entry stands last, so every entry is looked at.
+        QString who = k == 19 ? QStringLiteral("E0001") : QStringLiteral("P%1").arg(k);
+        if (form == 1 && k == 3)
+            who = QStringLiteral("R&amp;D &#37096;");
+        const QString view = form == 3 && k % 5 == 0 ? QStringLiteral("<![CDATA[true]]>") : QStringLiteral("true");
+        entries += QStringLiteral("<Role-Auth%1>%2<roleName>%3</roleName><roleType>%4</roleType><canAdd>true</canAdd>"
+                                  "<canView>%5</canView><canModify>false</canModify><viewType>2</viewType>"
+                                  "<modifyType>1</modifyType></Role-Auth>")
+                       .arg(form == 3 ? QStringLiteral(" id=\"%1\"").arg(k) : QString(),
+                            form == 2 ? QStringLiteral("<!-- entry -->") + nl : QString(), who,
+                            k == 19 ? QStringLiteral("3") : QString::number(1 + k % 2), view) +
+                   nl;
+    }
+    const QString blank = form == 0 ? QString() : QStringLiteral(" ");
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + nl +
+        QStringLiteral("<WorkFlowModule><Warning%1/><Check%1/>").arg(blank) + nl +
+        QStringLiteral("<Data><Data-Field><type>DropDownList</type><name>F1</name><comboSQL>select Name "
+                       "from HR_Dept where Id &lt; 100 and Kind &lt;&gt; 'x'</comboSQL></Data-Field></Data>") +
+        nl + QStringLiteral("<Authentication>") + nl + entries + QStringLiteral("</Authentication>") + nl +
+        QStringLiteral("</WorkFlowModule>");
+    return text;
+}
+
+// Peak resident memory since the last reset, and the reset (Linux: "5" to clear_refs).
+qint64 statusKiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Memory a run adds at its peak, in MiB: the peak minus what was resident before it.
+double peakMiB(const std::function<void()> &work)
+{
+    resetPeak();
+    const qint64 before = statusKiB("VmRSS:");
+    work();
+    return double(statusKiB("VmHWM:") - before) / 1024.0;
+}
+
+// The permission viewer's title search over `modules` workflow modules of 20 entries each, a
+// person in "多个记录", against a forward-only fetch of the same rows reading every byte.
+void viewerFigure(int modules)
+{
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("viewer.db"));
     QString error;
@@ -571,38 +633,36 @@ void viewerFigure()
         std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
         return;
     }
+    {
+        TDMFrm fill;
+        fill.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+        if (!fill.open(&error)) {
+            std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+            return;
+        }
+        QSqlDatabase db = fill.database();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,"
+                                 "SmallClassId) values (?, ?, 1, 1, ?, 0)"));
+        for (int i = 0; i < modules; ++i) {
+            q.addBindValue(QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')));
+            q.addBindValue(QStringLiteral("出差申请%1").arg(i));
+            q.addBindValue(viewerDocument(i));
+            if (!q.exec()) {
+                std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(q.lastError().text()));
+                db.rollback();
+                return;
+            }
+        }
+        db.commit();
+    }
     TDMFrm dm;
     dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
     if (!dm.open(&error)) {
         std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
         return;
     }
-    QSqlDatabase db = dm.database();
-    db.transaction();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,SmallClassId) "
-                             "values (?, ?, 1, 1, ?, 0)"));
-    for (int i = 0; i < modules; ++i) {
-        QString entries;
-        for (int k = 0; k < 20; ++k) {
-            // The person's own entry stands last, so every entry is looked at.
-            const QString who = k == 19 ? QStringLiteral("E0001") : QStringLiteral("P%1").arg(k);
-            entries += QStringLiteral("<Role-Auth><roleName>%1</roleName><roleType>%2</roleType><canAdd>true</canAdd>"
-                                      "<canView>true</canView><canModify>false</canModify><viewType>2</viewType>"
-                                      "<modifyType>1</modifyType></Role-Auth>")
-                           .arg(who, k == 19 ? QStringLiteral("3") : QString::number(1 + k % 2));
-        }
-        q.addBindValue(QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')));
-        q.addBindValue(QStringLiteral("出差申请%1").arg(i));
-        q.addBindValue(
-            QStringLiteral("<WorkFlowModule><Authentication>%1</Authentication><Data/></WorkFlowModule>").arg(entries));
-        if (!q.exec()) {
-            std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(q.lastError().text()));
-            db.rollback();
-            return;
-        }
-    }
-    db.commit();
 
     PermissionQuery query;
     query.subjectType = QStringLiteral("3");
@@ -612,34 +672,59 @@ void viewerFigure()
     query.titleText = QStringLiteral("申请");
     query.multiple = true;
     SqlComponent searchDS(&dm, QStringLiteral("searchDS"));
-    SqlComponent fetchDS(&dm, QStringLiteral("fetchDS"));
     qsizetype sink = 0;
-    auto fetch = [&] {
-        fetchDS.setCommandText(QString::fromUtf8(sql::permissionModulesByTitle));
-        fetchDS.setParam(QStringLiteral("a"), QStringLiteral("%申请%"));
-        fetchDS.open();
-        for (fetchDS.setCurrentRow(0); !fetchDS.eof(); fetchDS.next()) {
-            const QString text = fetchDS.value(QStringLiteral("Configuration")).toString();
-            for (QChar c : text)
-                sink += c.unicode();
-        }
+    const auto fetch = [&] {
+        QSqlQuery q(dm.database());
+        q.setForwardOnly(true);
+        q.prepare(QString::fromUtf8(sql::permissionModulesByTitle));
+        q.bindValue(QStringLiteral(":a"), QStringLiteral("%申请%"));
+        q.exec();
+        const int n = q.record().count();
+        while (q.next())
+            for (int c = 0; c < n; ++c)
+                for (QChar ch : q.value(c).toString())
+                    sink += ch.unicode();
     };
-    auto search = [&] { sink += searchPermissions(&searchDS, query).rows.size(); };
-    report("viewer, title search over 10,000 modules x 20 entries, person in 多个记录 vs fetching and reading them",
-           bestOf(5, search, fetch), 3.0);
-    auto domParse = [&] {
-        fetchDS.setCommandText(QString::fromUtf8(sql::permissionModulesByTitle));
-        fetchDS.setParam(QStringLiteral("a"), QStringLiteral("%申请%"));
-        fetchDS.open();
-        for (fetchDS.setCurrentRow(0); !fetchDS.eof(); fetchDS.next()) {
-            QDomDocument doc;
-            doc.setContent(fetchDS.value(QStringLiteral("Configuration")).toString());
-            sink += doc.documentElement().childNodes().count();
-        }
+    PermissionSearch result;
+    const auto search = [&] {
+        result = searchPermissions(&searchDS, query);
+        sink += result.rows.size();
     };
-    report("viewer, the same fetch with a DOM parse of every document (for comparison)", bestOf(5, domParse, fetch));
+    search();
+    if (result.rows.size() != modules * 3 || result.unreadable != 0 ||
+        result.rows.last().roles != Roles{"true", "true", "false", "2", "1"}) {
+        std::fprintf(stderr, "quorel-bench: the search found %lld rows of %d\n", qlonglong(result.rows.size()),
+                     modules * 3);
+        return;
+    }
+    const QByteArray label =
+        QStringLiteral("viewer, title search over %L1 modules x 20 entries in every form, person in 多个记录 vs a "
+                       "forward-only fetch reading every byte (%2 pairs)")
+            .arg(modules)
+            .arg(modules > 10000 ? 5 : 9)
+            .toUtf8();
+    reportSpread(label.constData(), pinyinPairs(modules > 10000 ? 5 : 9, search, fetch), 3.0);
+
+    // Peak memory of each alone, the result rows counted apart: what they hold while they live.
+    result = PermissionSearch();
+    const double boundPeak = peakMiB(fetch);
+    const double searchPeak = peakMiB(search);
+    // The heap the rows hold, as the allocator counts it.
+    const size_t withRows = mallinfo2().uordblks;
+    result = PermissionSearch();
+    const double rows = double(withRows - mallinfo2().uordblks) / (1024.0 * 1024.0);
+    std::printf("viewer, %d modules: peak memory %.1f MiB vs %.1f MiB for the fetch, result rows %.1f MiB (goal ≤ 2× "
+                "the fetch's plus the rows%s)\n",
+                modules, searchPeak, boundPeak, rows, searchPeak <= 2 * boundPeak + rows ? "" : ", missed");
+    std::fflush(stdout);
     if (sink == 42)
         std::printf("\n");
+}
+
+void viewerFigures()
+{
+    viewerFigure(10000);
+    viewerFigure(100000);
 }
 
 // The role permission editor's quick-setting tree over the whole organisation: 2,000 departments
@@ -746,7 +831,7 @@ int main(int argc, char *argv[])
     if (wanted("startup"))
         startUpFigure();
     if (wanted("viewer"))
-        viewerFigure();
+        viewerFigures();
     if (wanted("tree"))
         treeFigure();
     return 0;

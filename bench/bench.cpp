@@ -213,7 +213,7 @@ bool fillModules(QSqlDatabase db, int count)
 
 void searchFigure()
 {
-    const int modules = 10000;
+    const int modules = 100000;
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("bench.db"));
     QString error;
@@ -277,9 +277,10 @@ void searchFigure()
         std::fprintf(stderr, "quorel-bench: the search found %d of %d modules\n", ds->recordCount(), expected);
         return;
     }
-    report("module search, 10,000 modules, grid's first screen vs the statement alone", bestOf(7, find, bare), 1.2);
-    report("module search, 10,000 modules, every cell through the grid's model vs the statement alone",
-           bestOf(7, findAndScroll, bare));
+    reportSpread("module search, 100,000 modules, grid's first screen vs the statement alone (9 pairs)",
+                 pinyinPairs(9, find, bare), 1.1);
+    reportSpread("module search, 100,000 modules, every cell through the grid's model vs the statement alone (9 pairs)",
+                 pinyinPairs(9, findAndScroll, bare));
 }
 
 double median(std::vector<double> v)
@@ -518,12 +519,56 @@ void designerFigures()
            1.0);
 }
 
-// Milliseconds from starting the program to its end, or a negative value when it failed.
-double startUp(const QString &program)
+// A display of its own for the start-up figure, so that both programs start on the xcb platform as
+// on a desktop; Xvfb picks a free display number and tells it on its standard output.
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1920x1080x24")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 10000 && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(500);
+            number += m_server.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~OwnDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000)) {
+                m_server.kill();
+                m_server.waitForFinished();
+            }
+        }
+    }
+    // Empty when Xvfb is missing or did not come up.
+    QString name() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// Milliseconds from starting the program on `display` to its end, or a negative value when it failed.
+double startUp(const QString &program, const QString &display)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     p.setProcessEnvironment(env);
     // polyphone.db is read from the working folder, as beside an installed program.
     p.setWorkingDirectory(QCoreApplication::applicationDirPath());
@@ -540,16 +585,28 @@ double startUp(const QString &program)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The whole process, from its start to its end after the first paint: quorel-manager to its login
+// window against a plain Qt window, both on xcb under Xvfb.
 void startUpFigure()
 {
+    const char *name = "start-up to the login window painted vs a plain Qt window, xcb under Xvfb (15 pairs)";
+    OwnDisplay display;
+    if (display.name().isEmpty()) {
+        std::printf("%s: skipped, Xvfb is missing or did not start\n", name);
+        std::fflush(stdout);
+        return;
+    }
     const QString dir = QCoreApplication::applicationDirPath();
     const QString manager = QDir(dir).filePath(QStringLiteral("quorel-manager"));
     const QString bare = QDir(dir).filePath(QStringLiteral("quorel-bare-window"));
-    const int runs = 9;
-    std::vector<double> a, b;
+    // One untimed pair first, so that both start from the page cache.
+    startUp(bare, display.name());
+    startUp(manager, display.name());
+    const int runs = 15;
+    std::vector<double> a, b, ratios;
     for (int i = 0; i < runs; ++i) {
-        const double x = startUp(bare);
-        const double y = startUp(manager);
+        const double x = startUp(bare, display.name());
+        const double y = startUp(manager, display.name());
         if (x < 0 || y < 0) {
             std::fprintf(stderr, "quorel-bench: %s did not start and end by itself\n",
                          qPrintable(x < 0 ? bare : manager));
@@ -557,8 +614,10 @@ void startUpFigure()
         }
         b.push_back(x);
         a.push_back(y);
+        ratios.push_back(y / x);
     }
-    report("start-up to the login window painted vs a bare window (median of 9)", {median(a), median(b)}, 1.5);
+    std::sort(ratios.begin(), ratios.end());
+    reportSpread(name, {median(a), median(b), ratios.front(), ratios[ratios.size() / 2], ratios.back()}, 1.2);
 }
 
 // A workflow module's document of 20 entries in one of the forms catalogues hold: the editors'
@@ -594,7 +653,7 @@ QString viewerDocument(int i)
     return text;
 }
 
-// Peak resident memory since the last reset, and the reset (Linux: "5" to clear_refs).
+// A figure from /proc/self/status in KiB ("VmHWM:" the peak resident memory), or -1.
 qint64 statusKiB(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -606,20 +665,143 @@ qint64 statusKiB(const char *key)
     return -1;
 }
 
-void resetPeak()
+// A catalogue file of `modules` workflow modules of 20 entries each, in every form.
+bool fillViewerCatalogue(const QString &file, int modules)
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    QString error;
+    if (!createCatalogueFile(file, false, &error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return false;
+    }
+    TDMFrm fill;
+    fill.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+    if (!fill.open(&error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return false;
+    }
+    QSqlDatabase db = fill.database();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,"
+                             "SmallClassId) values (?, ?, 1, 1, ?, 0)"));
+    for (int i = 0; i < modules; ++i) {
+        q.addBindValue(QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("出差申请%1").arg(i));
+        q.addBindValue(viewerDocument(i));
+        if (!q.exec()) {
+            std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(q.lastError().text()));
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
 }
 
-// Memory a run adds at its peak, in MiB: the peak minus what was resident before it.
-double peakMiB(const std::function<void()> &work)
+// A person in "多个记录", searching titles holding "申请".
+PermissionQuery viewerQuery()
 {
-    resetPeak();
-    const qint64 before = statusKiB("VmRSS:");
-    work();
-    return double(statusKiB("VmHWM:") - before) / 1024.0;
+    PermissionQuery query;
+    query.subjectType = QStringLiteral("3");
+    query.subjectName = QStringLiteral("E0001");
+    query.dept = QStringLiteral("P1");
+    query.post = QStringLiteral("P2");
+    query.titleText = QStringLiteral("申请");
+    query.multiple = true;
+    return query;
+}
+
+// The lower bound: the search's statement, forward only, every character of every row read.
+void viewerFetch(QSqlDatabase db, qsizetype &sink)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QString::fromUtf8(sql::permissionModulesByTitle));
+    q.bindValue(QStringLiteral(":a"), QStringLiteral("%申请%"));
+    q.exec();
+    const int n = q.record().count();
+    while (q.next())
+        for (int c = 0; c < n; ++c)
+            for (QChar ch : q.value(c).toString())
+                sink += ch.unicode();
+}
+
+bool viewerResultRight(const PermissionSearch &result, int modules)
+{
+    if (result.rows.size() == modules * 3 && result.unreadable == 0 &&
+        result.rows.last().roles == Roles{"true", "true", "false", "2", "1"})
+        return true;
+    std::fprintf(stderr, "quorel-bench: the search found %lld rows of %d\n", qlonglong(result.rows.size()),
+                 modules * 3);
+    return false;
+}
+
+// `quorel-bench --peak search|fetch MODULES FILE`: one run in this fresh process, then its peak
+// resident memory and the heap its result rows hold, in KiB. A process that has run the timed
+// pairs already stands above either, which would hide the difference.
+int peakRun(const QStringList &args)
+{
+    const QString what = args.value(0);
+    const int modules = args.value(1).toInt();
+    TDMFrm dm;
+    dm.setConnectionString(buildConnectionString(QString(), QString(), args.value(2), QStringLiteral("sqlite")));
+    QString error;
+    if ((what != QLatin1String("search") && what != QLatin1String("fetch")) || !dm.open(&error)) {
+        std::fprintf(stderr, "quorel-bench: --peak %s: %s\n", qPrintable(what), qPrintable(error));
+        return 2;
+    }
+    const qint64 start = statusKiB("VmHWM:");
+    qsizetype sink = 0;
+    qint64 rowsKiB = 0;
+    qint64 peak = 0;
+    if (what == QLatin1String("fetch")) {
+        viewerFetch(dm.database(), sink);
+        peak = statusKiB("VmHWM:");
+    } else {
+        SqlComponent searchDS(&dm, QStringLiteral("searchDS"));
+        PermissionSearch result = searchPermissions(&searchDS, viewerQuery());
+        peak = statusKiB("VmHWM:");
+        if (!viewerResultRight(result, modules))
+            return 1;
+        // Large blocks are mapped apart from the heap: both count.
+        const auto held = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return m.uordblks + m.hblkhd;
+        };
+        const size_t withRows = held();
+        result = PermissionSearch();
+        rowsKiB = qint64(withRows - held()) / 1024;
+    }
+    std::printf("%lld %lld %lld %lld\n", qlonglong(peak), qlonglong(rowsKiB), qlonglong(start), qlonglong(sink));
+    return 0;
+}
+
+struct PeakFigures
+{
+    double peakMiB = -1;
+    double rowsMiB = 0;
+    double startMiB = 0;
+};
+
+// Runs `--peak` in a child of this program and reads its figures.
+PeakFigures peakOfChild(const char *what, int modules, const QString &file)
+{
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--peak"), QString::fromLatin1(what), QString::number(modules), file});
+    PeakFigures f;
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished();
+        return f;
+    }
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() < 3)
+        return f;
+    f.peakMiB = parts[0].toDouble() / 1024.0;
+    f.rowsMiB = parts[1].toDouble() / 1024.0;
+    f.startMiB = parts[2].toDouble() / 1024.0;
+    return f;
 }
 
 // The permission viewer's title search over `modules` workflow modules of 20 entries each, a
@@ -628,75 +810,28 @@ void viewerFigure(int modules)
 {
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("viewer.db"));
-    QString error;
-    if (!createCatalogueFile(file, false, &error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+    if (!fillViewerCatalogue(file, modules))
         return;
-    }
-    {
-        TDMFrm fill;
-        fill.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
-        if (!fill.open(&error)) {
-            std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
-            return;
-        }
-        QSqlDatabase db = fill.database();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("insert into system_Modules(name,Title,AuthType,ModuleType,Configuration,"
-                                 "SmallClassId) values (?, ?, 1, 1, ?, 0)"));
-        for (int i = 0; i < modules; ++i) {
-            q.addBindValue(QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')));
-            q.addBindValue(QStringLiteral("出差申请%1").arg(i));
-            q.addBindValue(viewerDocument(i));
-            if (!q.exec()) {
-                std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(q.lastError().text()));
-                db.rollback();
-                return;
-            }
-        }
-        db.commit();
-    }
     TDMFrm dm;
     dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+    QString error;
     if (!dm.open(&error)) {
         std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
         return;
     }
 
-    PermissionQuery query;
-    query.subjectType = QStringLiteral("3");
-    query.subjectName = QStringLiteral("E0001");
-    query.dept = QStringLiteral("P1");
-    query.post = QStringLiteral("P2");
-    query.titleText = QStringLiteral("申请");
-    query.multiple = true;
+    const PermissionQuery query = viewerQuery();
     SqlComponent searchDS(&dm, QStringLiteral("searchDS"));
     qsizetype sink = 0;
-    const auto fetch = [&] {
-        QSqlQuery q(dm.database());
-        q.setForwardOnly(true);
-        q.prepare(QString::fromUtf8(sql::permissionModulesByTitle));
-        q.bindValue(QStringLiteral(":a"), QStringLiteral("%申请%"));
-        q.exec();
-        const int n = q.record().count();
-        while (q.next())
-            for (int c = 0; c < n; ++c)
-                for (QChar ch : q.value(c).toString())
-                    sink += ch.unicode();
-    };
+    const auto fetch = [&] { viewerFetch(dm.database(), sink); };
     PermissionSearch result;
     const auto search = [&] {
         result = searchPermissions(&searchDS, query);
         sink += result.rows.size();
     };
     search();
-    if (result.rows.size() != modules * 3 || result.unreadable != 0 ||
-        result.rows.last().roles != Roles{"true", "true", "false", "2", "1"}) {
-        std::fprintf(stderr, "quorel-bench: the search found %lld rows of %d\n", qlonglong(result.rows.size()),
-                     modules * 3);
+    if (!viewerResultRight(result, modules))
         return;
-    }
     const QByteArray label =
         QStringLiteral("viewer, title search over %L1 modules x 20 entries in every form, person in 多个记录 vs a "
                        "forward-only fetch reading every byte (%2 pairs)")
@@ -705,17 +840,20 @@ void viewerFigure(int modules)
             .toUtf8();
     reportSpread(label.constData(), pinyinPairs(modules > 10000 ? 5 : 9, search, fetch), 3.0);
 
-    // Peak memory of each alone, the result rows counted apart: what they hold while they live.
-    result = PermissionSearch();
-    const double boundPeak = peakMiB(fetch);
-    const double searchPeak = peakMiB(search);
-    // The heap the rows hold, as the allocator counts it.
-    const size_t withRows = mallinfo2().uordblks;
-    result = PermissionSearch();
-    const double rows = double(withRows - mallinfo2().uordblks) / (1024.0 * 1024.0);
-    std::printf("viewer, %d modules: peak memory %.1f MiB vs %.1f MiB for the fetch, result rows %.1f MiB (goal ≤ 2× "
-                "the fetch's plus the rows%s)\n",
-                modules, searchPeak, boundPeak, rows, searchPeak <= 2 * boundPeak + rows ? "" : ", missed");
+    // Peak memory of each alone, each in a fresh process: the whole process's peak, the result
+    // rows counted apart.
+    const PeakFigures bound = peakOfChild("fetch", modules, file);
+    const PeakFigures searched = peakOfChild("search", modules, file);
+    if (bound.peakMiB < 0 || searched.peakMiB < 0) {
+        std::fprintf(stderr, "quorel-bench: the peak memory runs failed\n");
+        return;
+    }
+    const bool met = searched.peakMiB <= 2 * bound.peakMiB + searched.rowsMiB;
+    std::printf("viewer, %d modules, each alone in a fresh process: peak memory %.1f MiB vs %.1f MiB for the fetch "
+                "(%.1f MiB and %.1f MiB above the %.1f MiB at start), result rows %.1f MiB (goal ≤ 2× the fetch's "
+                "plus the rows%s)\n",
+                modules, searched.peakMiB, bound.peakMiB, searched.peakMiB - searched.startMiB,
+                bound.peakMiB - bound.startMiB, bound.startMiB, searched.rowsMiB, met ? "" : ", missed");
     std::fflush(stdout);
     if (sink == 42)
         std::printf("\n");
@@ -819,6 +957,9 @@ int main(int argc, char *argv[])
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A child of the viewer figure, measuring peak memory alone.
+    if (QCoreApplication::arguments().value(1) == QLatin1String("--peak"))
+        return peakRun(QCoreApplication::arguments().mid(2));
     // Names on the command line pick figures: pinyin, search, designer, startup, viewer, tree; none runs them all.
     const QStringList picked = QCoreApplication::arguments().mid(1);
     auto wanted = [&](const char *name) { return picked.isEmpty() || picked.contains(QLatin1String(name)); };

@@ -1,15 +1,37 @@
-// The lower bound of quorel-manager's start-up: a bare window from a program linked the same way,
+// The lower bound of quorel-manager's start-up: a plain Qt window, linked with Qt Widgets alone,
 // ending once it has been painted.
-#include "widgets/appcontrol.h"
-
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+class QuitAfterFirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once the paint has finished, as quorel-manager does.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
-    quorel::afterFirstPaint(&window, [] { QCoreApplication::quit(); });
+    QuitAfterFirstPaint quit;
+    window.installEventFilter(&quit);
     window.show();
     return app.exec();
 }

@@ -519,12 +519,56 @@ void designerFigures()
            1.0);
 }
 
-// Milliseconds from starting the program to its end, or a negative value when it failed.
-double startUp(const QString &program)
+// A display of its own for the start-up figure, so that both programs start on the xcb platform as
+// on a desktop; Xvfb picks a free display number and tells it on its standard output.
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1920x1080x24")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 10000 && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(500);
+            number += m_server.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~OwnDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000)) {
+                m_server.kill();
+                m_server.waitForFinished();
+            }
+        }
+    }
+    // Empty when Xvfb is missing or did not come up.
+    QString name() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// Milliseconds from starting the program on `display` to its end, or a negative value when it failed.
+double startUp(const QString &program, const QString &display)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     p.setProcessEnvironment(env);
     // polyphone.db is read from the working folder, as beside an installed program.
     p.setWorkingDirectory(QCoreApplication::applicationDirPath());
@@ -541,16 +585,28 @@ double startUp(const QString &program)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The whole process, from its start to its end after the first paint: quorel-manager to its login
+// window against a plain Qt window, both on xcb under Xvfb.
 void startUpFigure()
 {
+    const char *name = "start-up to the login window painted vs a plain Qt window, xcb under Xvfb (15 pairs)";
+    OwnDisplay display;
+    if (display.name().isEmpty()) {
+        std::printf("%s: skipped, Xvfb is missing or did not start\n", name);
+        std::fflush(stdout);
+        return;
+    }
     const QString dir = QCoreApplication::applicationDirPath();
     const QString manager = QDir(dir).filePath(QStringLiteral("quorel-manager"));
     const QString bare = QDir(dir).filePath(QStringLiteral("quorel-bare-window"));
-    const int runs = 9;
-    std::vector<double> a, b;
+    // One untimed pair first, so that both start from the page cache.
+    startUp(bare, display.name());
+    startUp(manager, display.name());
+    const int runs = 15;
+    std::vector<double> a, b, ratios;
     for (int i = 0; i < runs; ++i) {
-        const double x = startUp(bare);
-        const double y = startUp(manager);
+        const double x = startUp(bare, display.name());
+        const double y = startUp(manager, display.name());
         if (x < 0 || y < 0) {
             std::fprintf(stderr, "quorel-bench: %s did not start and end by itself\n",
                          qPrintable(x < 0 ? bare : manager));
@@ -558,8 +614,10 @@ void startUpFigure()
         }
         b.push_back(x);
         a.push_back(y);
+        ratios.push_back(y / x);
     }
-    report("start-up to the login window painted vs a bare window (median of 9)", {median(a), median(b)}, 1.5);
+    std::sort(ratios.begin(), ratios.end());
+    reportSpread(name, {median(a), median(b), ratios.front(), ratios[ratios.size() / 2], ratios.back()}, 1.2);
 }
 
 // A workflow module's document of 20 entries in one of the forms catalogues hold: the editors'

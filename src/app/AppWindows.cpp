@@ -110,6 +110,7 @@ void createRemainingWindows()
     AppWindows &w = appWindows();
     if (w.DMFrm)
         return;
+    w.mainFrm->loadIcons();
     w.DMFrm = new TDMFrm;
     w.selServerFrm->setDataModule(w.DMFrm);
     QObject::connect(w.selServerFrm, &TselServerFrm::connected, w.mainFrm, &QWidget::show);

@@ -18,11 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace quorel {
@@ -37,18 +37,19 @@ TmainFrm::TmainFrm(const AppWindows &windows, QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
 
-    auto action = [this](const char *name, const char *caption, QStyle::StandardPixmap icon, void (TmainFrm::*slot)()) {
-        auto *a = new QAction(style()->standardIcon(icon), QString::fromUtf8(caption), this);
+    auto action = [this](const char *name, const char *caption, const char *icon, void (TmainFrm::*slot)()) {
+        auto *a = new QAction(QString::fromUtf8(caption), this);
         a->setObjectName(QLatin1String(name));
+        m_icons.append({a, QLatin1String(icon)});
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QAction *newAct = action("N2", "新建(&N)", QStyle::SP_FileIcon, &TmainFrm::NewModuleClick);
-    QAction *openAct = action("N3", "打开(&O)", QStyle::SP_DialogOpenButton, &TmainFrm::OpenModuleClick);
-    QAction *exitAct = action("N4", "退出(&Q)", QStyle::SP_DialogCloseButton, &TmainFrm::ExitClick);
-    QAction *dbAct = action("N6", "数据库", QStyle::SP_DriveNetIcon, &TmainFrm::ConfigDBClick);
-    QAction *setAct = action("N7", "设置(&C)", QStyle::SP_FileDialogDetailedView, &TmainFrm::ConfigSystemClick);
-    QAction *aboutAct = action("N9", "关于", QStyle::SP_MessageBoxInformation, &TmainFrm::AboutClick);
+    QAction *newAct = action("N2", "新建(&N)", "new", &TmainFrm::NewModuleClick);
+    QAction *openAct = action("N3", "打开(&O)", "open", &TmainFrm::OpenModuleClick);
+    QAction *exitAct = action("N4", "退出(&Q)", "exit", &TmainFrm::ExitClick);
+    QAction *dbAct = action("N6", "数据库", "db", &TmainFrm::ConfigDBClick);
+    QAction *setAct = action("N7", "设置(&C)", "settings", &TmainFrm::ConfigSystemClick);
+    QAction *aboutAct = action("N9", "关于", "about", &TmainFrm::AboutClick);
     auto *helpAct = new QAction(QStringLiteral("帮助"), this);
     helpAct->setObjectName(QStringLiteral("N10"));
 
@@ -66,15 +67,15 @@ TmainFrm::TmainFrm(const AppWindows &windows, QWidget *parent)
     tools->setObjectName(QStringLiteral("ToolBar1"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto tool = [&](const char *name, const char *caption, QStyle::StandardPixmap icon, void (TmainFrm::*slot)()) {
+    auto tool = [&](const char *name, const char *caption, const char *icon, void (TmainFrm::*slot)()) {
         QAction *a = action(name, caption, icon, slot);
         tools->addAction(a);
     };
-    tool("tbOpen", "打开", QStyle::SP_DialogOpenButton, &TmainFrm::OpenModuleClick);
-    tool("tbNew", "新建", QStyle::SP_FileIcon, &TmainFrm::NewModuleClick);
-    tool("tbReLogin", "重新登录", QStyle::SP_BrowserReload, &TmainFrm::ReLoginClick);
-    tool("tbViewRole", "查看权限", QStyle::SP_FileDialogContentsView, &TmainFrm::ViewRoleClick);
-    tool("tbExit", "退出", QStyle::SP_DialogCloseButton, &TmainFrm::ExitClick);
+    tool("tbOpen", "打开", "open", &TmainFrm::OpenModuleClick);
+    tool("tbNew", "新建", "new", &TmainFrm::NewModuleClick);
+    tool("tbReLogin", "重新登录", "relogin", &TmainFrm::ReLoginClick);
+    tool("tbViewRole", "查看权限", "viewrole", &TmainFrm::ViewRoleClick);
+    tool("tbExit", "退出", "exit", &TmainFrm::ExitClick);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
@@ -103,7 +104,18 @@ TmainFrm::TmainFrm(const AppWindows &windows, QWidget *parent)
             }
         },
         KeyPreview::Scope::Application);
+}
 
+void TmainFrm::loadIcons()
+{
+    if (m_iconsLoaded)
+        return;
+    m_iconsLoaded = true;
+    for (const auto &[action, name] : std::as_const(m_icons))
+        action->setIcon(QIcon(QStringLiteral(":/images/%1.png").arg(name)));
+    m_icons.clear();
+    // The tool bar's height depends on its icons.
+    QToolBar *tools = findChild<QToolBar *>(QStringLiteral("ToolBar1"));
     const int chrome = menuBar()->sizeHint().height() + tools->sizeHint().height() + statusBar()->sizeHint().height();
     resize(1120, 775 + chrome);
     centreWindow(this);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QMdiArea;
 
 namespace quorel {
@@ -16,6 +17,10 @@ class TmainFrm : public QMainWindow
 public:
     // The windows the commands open; filled in while start-up goes on.
     explicit TmainFrm(const AppWindows &windows, QWidget *parent = nullptr);
+
+    // Sets the menu and tool-bar icons from the program's resources and sizes the window to them:
+    // not needed while the window is hidden, so start-up does it after the login window is up.
+    void loadIcons();
 
     QMdiArea *mdiArea() const { return m_mdi; }
     AwayTimer *awayTimer() const { return m_away; }
@@ -38,6 +43,8 @@ private:
     const AppWindows &m_windows;
     QMdiArea *m_mdi;
     AwayTimer *m_away;
+    QList<QPair<QAction *, QString>> m_icons;
+    bool m_iconsLoaded = false;
 };
 
 } // namespace quorel

@@ -42,6 +42,7 @@ private slots:
 
     void startsWithLoginOnly();
     void restOfStartUpFollowsTheLoginWindow();
+    void commandsShowTheirOwnIcons();
     void loginFieldsFromConfig_data();
     void loginFieldsFromConfig();
     void enterWalksTheLoginFields();
@@ -140,8 +141,43 @@ void TestShell::restOfStartUpFollowsTheLoginWindow()
     // Once the login window has been painted, the rest comes, and a login works.
     QTRY_VERIFY(appWindows().hideModuleFrm);
     QVERIFY(appWindows().DMFrm && appWindows().editors && appWindows().confirmBuildDBFrm);
+    // The tool bar's icons come with the rest.
+    for (QAction *a : appWindows().mainFrm->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions())
+        QVERIFY2(!a->icon().pixmap(32).isNull(), qPrintable(a->objectName()));
     appWindows().selServerFrm->connectServer();
     QVERIFY(appWindows().mainFrm->isVisible());
+}
+
+// Every command has a picture of its own, the same in the menu and on the tool bar, read from the
+// program rather than looked up in the desktop's icon theme.
+void TestShell::commandsShowTheirOwnIcons()
+{
+    login();
+    TmainFrm *main = appWindows().mainFrm;
+    auto image = [main](const char *name) {
+        auto *a = main->findChild<QAction *>(QLatin1String(name));
+        return a ? a->icon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+    };
+    const char *menuItems[] = {"N2", "N3", "N4", "N6", "N7", "N9"};
+    QList<QImage> seen;
+    for (const char *name : menuItems) {
+        const QImage i = image(name);
+        QVERIFY2(!i.isNull(), name);
+        QVERIFY2(!seen.contains(i), name);
+        seen.append(i);
+    }
+    QCOMPARE(image("tbNew"), image("N2"));
+    QCOMPARE(image("tbOpen"), image("N3"));
+    QCOMPARE(image("tbExit"), image("N4"));
+    for (const char *name : {"tbReLogin", "tbViewRole"}) {
+        const QImage i = image(name);
+        QVERIFY2(!i.isNull(), name);
+        QVERIFY2(!seen.contains(i), name);
+        seen.append(i);
+    }
+    QCOMPARE(image("tbOpen"),
+             QPixmap(QStringLiteral(":/images/open.png")).toImage().convertToFormat(QImage::Format_ARGB32));
+    QVERIFY(main->findChild<QAction *>(QStringLiteral("N10"))->icon().isNull());
 }
 
 void TestShell::loginFieldsFromConfig_data()

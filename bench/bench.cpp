@@ -211,20 +211,33 @@ bool fillModules(QSqlDatabase db, int count)
     return db.commit();
 }
 
+// A fresh catalogue file (with the demo rows or without) opened by `dm` as the login opens it;
+// false, having said why, when it cannot be made.
+bool openNewCatalogue(const QString &file, bool demo, TDMFrm &dm)
+{
+    QString error;
+    if (!createCatalogueFile(file, demo, &error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return false;
+    }
+    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
+    if (!dm.open(&error)) {
+        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
 void searchFigure()
 {
     const int modules = 100000;
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("bench.db"));
-    QString error;
-    if (!createCatalogueFile(file, true, &error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
-        return;
-    }
     TDMFrm dm;
-    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
-    if (!dm.open(&error) || !fillModules(dm.database(), modules)) {
-        std::fprintf(stderr, "quorel-bench: cannot fill the catalogue %s\n", qPrintable(error));
+    if (!openNewCatalogue(file, true, dm))
+        return;
+    if (!fillModules(dm.database(), modules)) {
+        std::fprintf(stderr, "quorel-bench: cannot fill the catalogue\n");
         return;
     }
 
@@ -400,17 +413,9 @@ void designerFigures()
     QTemporaryDir dir;
     DraftStore::setDefaultFolder(QDir(dir.path()).filePath(QStringLiteral("drafts")));
     const QString file = QDir(dir.path()).filePath(QStringLiteral("designer.db"));
-    QString error;
-    if (!createCatalogueFile(file, false, &error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
-        return;
-    }
     TDMFrm dm;
-    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
-    if (!dm.open(&error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+    if (!openNewCatalogue(file, false, dm))
         return;
-    }
     const int sizes[] = {100, 1000, 5000};
     QHash<int, QString> texts;
     {
@@ -668,17 +673,9 @@ qint64 statusKiB(const char *key)
 // A catalogue file of `modules` workflow modules of 20 entries each, in every form.
 bool fillViewerCatalogue(const QString &file, int modules)
 {
-    QString error;
-    if (!createCatalogueFile(file, false, &error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
-        return false;
-    }
     TDMFrm fill;
-    fill.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
-    if (!fill.open(&error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+    if (!openNewCatalogue(file, false, fill))
         return false;
-    }
     QSqlDatabase db = fill.database();
     db.transaction();
     QSqlQuery q(db);
@@ -872,17 +869,9 @@ void treeFigure()
     const int depts = 2000;
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("tree.db"));
-    QString error;
-    if (!createCatalogueFile(file, false, &error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
-        return;
-    }
     TDMFrm dm;
-    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
-    if (!dm.open(&error)) {
-        std::fprintf(stderr, "quorel-bench: %s\n", qPrintable(error));
+    if (!openNewCatalogue(file, false, dm))
         return;
-    }
     QSqlDatabase db = dm.database();
     db.transaction();
     QSqlQuery dept(db), post(db), emp(db);

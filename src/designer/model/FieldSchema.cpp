@@ -86,6 +86,16 @@ FieldKind FieldSchema::kindOfType(const QString &type) const
     return FieldKind::SubTable;
 }
 
+InspectorRow FieldSchema::valueRow(RowEditor editor, const char *row, const QString &category) const
+{
+    const PropertyRow *p = nullptr;
+    for (const PropertyRow &r : properties)
+        if (r.row == QLatin1String(row))
+            p = &r;
+    Q_ASSERT(p);
+    return InspectorRow::valueRow(editor, p->row, p->caption, category, p->element, p->defaultText);
+}
+
 int FieldSchema::indexOf(const QString &element) const
 {
     for (int i = 0; i < properties.size(); ++i)

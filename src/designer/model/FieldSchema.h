@@ -84,6 +84,8 @@ struct FieldSchema
     FieldKind kindOfType(const QString &type) const;
     int kindCount() const { return static_cast<int>(kindTexts.size()); }
     int indexOf(const QString &element) const;
+    // The inspector's value row for the property shown in `row` (one of `properties`).
+    InspectorRow valueRow(RowEditor editor, const char *row, const QString &category) const;
 };
 
 // The fields of a module's table (counter N) and the columns of a sub-table (counter N').

@@ -24,12 +24,7 @@ const QList<InspectorRow> &TWorkFlowControl::dataPageRows()
         const QString sub = QStringLiteral("子表（重生成）");
         auto category = [](const QString &caption) { return InspectorRow::categoryRow(caption); };
         auto value = [](RowEditor editor, const char *row, const QString &category) {
-            const PropertyRow *p = nullptr;
-            for (const PropertyRow &r : mainFieldSchema().properties)
-                if (r.row == QLatin1String(row))
-                    p = &r;
-            Q_ASSERT(p);
-            return InspectorRow::valueRow(editor, p->row, p->caption, category, p->element, p->defaultText);
+            return mainFieldSchema().valueRow(editor, row, category);
         };
         QList<InspectorRow> r;
         r << category(basic) << value(RowEditor::Text, "rowCaption", basic) << value(RowEditor::Text, "rowName", basic)

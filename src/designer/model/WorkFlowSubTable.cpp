@@ -38,12 +38,7 @@ const QList<InspectorRow> &TWorkFlowSubTable::pageRows()
         const QString combo = QStringLiteral("下拉框属性");
         auto category = [](const QString &caption) { return InspectorRow::categoryRow(caption); };
         auto value = [](RowEditor editor, const char *row, const QString &category) {
-            const PropertyRow *p = nullptr;
-            for (const PropertyRow &r : subFieldSchema().properties)
-                if (r.row == QLatin1String(row))
-                    p = &r;
-            Q_ASSERT(p);
-            return InspectorRow::valueRow(editor, p->row, p->caption, category, p->element, p->defaultText);
+            return subFieldSchema().valueRow(editor, row, category);
         };
         QList<InspectorRow> r;
         r << category(basic) << value(RowEditor::Text, "rowCaption", basic) << value(RowEditor::Text, "rowName", basic)

@@ -210,13 +210,8 @@ void TeditReportModuleFrm::moduleDSAfterOpen()
 
 int TeditReportModuleFrm::currentEntry() const
 {
-    // Only a highlighted entry is current: never the blank row after the entries, never a row the
-    // grid keeps as current while something else is highlighted.
-    const int n = m_grid->currentEntry();
-    const int row = m_grid->currentRow();
-    if (n < 1 || row != n - 1 || !m_grid->selectionModel()->isRowSelected(row, QModelIndex()))
-        return 0;
-    return n;
+    // The grid keeps the highlighted entry current, never its blank row.
+    return m_grid->currentEntry();
 }
 
 void TeditReportModuleFrm::selectFace(const QString &face)

@@ -8,6 +8,8 @@
 #include "store/connection.h"
 #include "store/schema.h"
 #include "store/textcodec.h"
+#include "tool/Commands.h"
+#include "tool/ToolCommon.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,9 +19,7 @@
 
 #include <cstdio>
 
-using namespace quorel;
-
-namespace {
+namespace quorel::tool {
 
 int usage()
 {
@@ -88,24 +88,16 @@ int pinyin(QStringList args)
     return 0;
 }
 
-int fail(const QString &why)
-{
-    std::fprintf(stderr, "quorel-tool: %s\n", why.toUtf8().constData());
-    return 1;
-}
-
 // The designer's table script of a workflow module of a SQLite catalogue, loaded as the designer
 // loads it.
 int tableScript(const QStringList &args)
 {
     if (args.size() != 2)
         return usage();
-    const QString file = QFileInfo(args.at(0)).absoluteFilePath();
     const QString name = args.at(1);
     TDMFrm dm;
-    dm.setConnectionString(buildConnectionString(QString(), QString(), file, QStringLiteral("sqlite")));
     QString error;
-    if (!dm.open(&error))
+    if (!openCatalogue(args.at(0), dm, &error))
         return fail(error);
     SqlComponent moduleDS(&dm, QStringLiteral("moduleDS"));
     EditedModule module;
@@ -119,15 +111,7 @@ int tableScript(const QStringList &args)
     if (status == LoadStatus::BadDocument)
         return fail(QStringLiteral("the document of %1 cannot be loaded: %2").arg(name, error));
     TWorkFlowModule model(std::move(module));
-    const QByteArray script = model.TableScript().toUtf8();
-    std::fwrite(script.constData(), 1, static_cast<size_t>(script.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
-void printRow(const QStringList &cells)
-{
-    const QByteArray line = (cells.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    return printBytes(model.TableScript().toUtf8());
 }
 
 // The permission viewer's title search, or one module's entry list, as TAB-separated rows.
@@ -157,10 +141,8 @@ int permissions(const QStringList &args)
         return usage();
 
     TDMFrm dm;
-    dm.setConnectionString(
-        buildConnectionString(QString(), QString(), QFileInfo(file).absoluteFilePath(), QStringLiteral("sqlite")));
     QString error;
-    if (!dm.open(&error))
+    if (!openCatalogue(file, dm, &error))
         return fail(error);
     SqlComponent ds(&dm, QStringLiteral("permissionsDS"));
 
@@ -202,6 +184,26 @@ int permissions(const QStringList &args)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+} // namespace quorel::tool
+
+using namespace quorel::tool;
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    int (*run)(const QStringList &);
+};
+
+// One line per command.
+const Command commands[] = {
+    {"create-catalogue", createCatalogue},
+    {"pinyin", [](const QStringList &args) { return pinyin(args); }},
+    {"table-script", tableScript},
+    {"permissions", permissions},
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -211,13 +213,9 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
-    if (command == QLatin1String("create-catalogue"))
-        return createCatalogue(args);
-    if (command == QLatin1String("pinyin"))
-        return pinyin(args);
-    if (command == QLatin1String("table-script"))
-        return tableScript(args);
-    if (command == QLatin1String("permissions"))
-        return permissions(args);
+    for (const Command &c : commands) {
+        if (command == QLatin1String(c.name))
+            return c.run(args);
+    }
     return usage();
 }

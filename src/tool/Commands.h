@@ -1,0 +1,14 @@
+#pragma once
+
+// The commands of quorel-tool, one function each: the arguments after the command's name in,
+// the exit code out.
+#include <QStringList>
+
+namespace quorel::tool {
+
+int createCatalogue(const QStringList &args);
+int pinyin(QStringList args);
+int tableScript(const QStringList &args);
+int permissions(const QStringList &args);
+
+} // namespace quorel::tool

@@ -50,36 +50,21 @@ bool isPlainLength(const QString &length)
 bool sqliteColumn(FieldKind kind, const QString &name, const QString &length, const QString &canNull, QString *column,
                   QString *error)
 {
-    QString type;
-    switch (kind) {
-    case FieldKind::TextBox:
-    case FieldKind::DropDownList:
-    case FieldKind::CheckBoxs:
+    ColumnShape shape;
+    if (!columnShape(kind, &shape)) {
+        column->clear();
+        return true;
+    }
+    QString type = shape.type;
+    if (shape.sized) {
         if (!isSize(length)) {
             *error = lengthRefused(name, length);
             return false;
         }
-        type = QStringLiteral("varchar(%1)").arg(length.trimmed().toInt());
-        if (kind != FieldKind::CheckBoxs)
-            type += QStringLiteral(" COLLATE NOCASE");
-        break;
-    case FieldKind::IntBox:
-        type = QStringLiteral("int");
-        break;
-    case FieldKind::FloatBox:
-        type = QStringLiteral("float");
-        break;
-    case FieldKind::DateSelectBox:
-        type = QStringLiteral("datetime");
-        break;
-    case FieldKind::MutiLineTextBox:
-        type = QStringLiteral("text COLLATE NOCASE");
-        break;
-    case FieldKind::AddOnFiles:
-    case FieldKind::SubTable:
-        column->clear();
-        return true;
+        type += QStringLiteral("(%1)").arg(length.trimmed().toInt());
     }
+    if (shape.collated)
+        type += QStringLiteral(" COLLATE NOCASE");
     // The server drops trailing blanks from a name, so one of blanks alone is no name there.
     if (name.trimmed().isEmpty()) {
         *error = QStringLiteral("字段名为空");
@@ -87,6 +72,37 @@ bool sqliteColumn(FieldKind kind, const QString &name, const QString &length, co
     }
     *column = sqliteName(name) + u' ' + type + u' ' + nullabilityWord(canNull);
     return true;
+}
+
+// A field's or a sub-table column's column; false when it has none (`ok` says whether it was refused).
+bool designedColumn(FieldKind kind, const QString &name, const QString &length, const QString &canNull,
+                    DesignedColumn *out, bool *ok, QString *error)
+{
+    QString sqlite;
+    *ok = sqliteColumn(kind, name, length, canNull, &sqlite, error);
+    if (!*ok || sqlite.isEmpty())
+        return false;
+    ColumnShape shape;
+    columnShape(kind, &shape);
+    out->name = name;
+    out->kind = kind;
+    out->type = shape.type;
+    out->length = shape.sized ? length.trimmed().toInt() : 0;
+    out->nullable = readsAsTrue(canNull);
+    out->sqlite = sqlite;
+    return true;
+}
+
+DesignedColumn fixedColumn(const char *name, const char *type, int length, bool nullable, const char *sqlite)
+{
+    DesignedColumn c;
+    c.name = QString::fromLatin1(name);
+    c.fixed = true;
+    c.type = QString::fromLatin1(type);
+    c.length = length;
+    c.nullable = nullable;
+    c.sqlite = QString::fromLatin1(sqlite);
+    return c;
 }
 
 bool tableName(const QString &name, QString *error)
@@ -125,7 +141,7 @@ bool scriptLengthsArePlain(TWorkFlowModule &module, QString *error)
     return true;
 }
 
-bool sqliteTableStatements(TWorkFlowModule &module, QStringList *statements, QString *error)
+bool designedTables(TWorkFlowModule &module, QList<DesignedTable> *tables, QString *error)
 {
     QString why;
     const QString table = module.name().trimmed();
@@ -140,9 +156,11 @@ bool sqliteTableStatements(TWorkFlowModule &module, QStringList *statements, QSt
         return false;
     };
     const bool manual = module.numberingIsManual();
-    QStringList columns;
+    DesignedTable main;
+    main.name = table;
+    main.main = true;
     if (!manual)
-        columns << QStringLiteral("\"Number\" varchar(50) COLLATE NOCASE NOT NULL");
+        main.columns << fixedColumn("Number", "varchar", 50, false, "\"Number\" varchar(50) COLLATE NOCASE NOT NULL");
     TWorkFlowControls &fields = module.fields();
     QList<TWorkFlowControl *> subTables;
     for (int i = 0; i < fields.count(); ++i) {
@@ -151,48 +169,75 @@ bool sqliteTableStatements(TWorkFlowModule &module, QStringList *statements, QSt
             subTables << f;
             continue;
         }
-        QString column;
-        if (!sqliteColumn(f->kind(), f->name(), f->property(QStringLiteral("length")),
-                          f->property(QStringLiteral("canNull")), &column, &why))
+        DesignedColumn column;
+        bool ok = false;
+        const bool has = designedColumn(f->kind(), f->name(), f->property(QStringLiteral("length")),
+                                        f->property(QStringLiteral("canNull")), &column, &ok, &why);
+        if (!ok)
             return fail(why);
         // The server refuses a primary key on a column that may be NULL; SQLite would take it.
         if (manual && f->name().compare(QLatin1String("Number"), Qt::CaseInsensitive) == 0 &&
             nullabilityWord(f->property(QStringLiteral("canNull"))) == QLatin1String("NULL"))
             return fail(QStringLiteral("主键字段Number不能为空"));
-        if (!column.isEmpty())
-            columns << column;
+        if (has)
+            main.columns << column;
     }
-    columns << QStringLiteral("\"NextChecker\" varchar(50) COLLATE NOCASE NULL")
-            << QStringLiteral("\"CheckState\" smallint NOT NULL DEFAULT (0)")
-            << QStringLiteral("\"CreateUser\" varchar(50) NOT NULL DEFAULT (0)")
-            << QStringLiteral("\"CreateTime\" datetime NOT NULL DEFAULT (CURRENT_TIMESTAMP)")
-            << QStringLiteral("\"CheckLimitTime\" datetime NOT NULL DEFAULT (CURRENT_TIMESTAMP)")
-            << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (\"Number\")").arg(sqliteName(QStringLiteral("PK_") + table));
-    *statements << QStringLiteral("DROP TABLE IF EXISTS ") + sqliteName(table)
-                << QStringLiteral("CREATE TABLE %1 (%2)").arg(sqliteName(table), columns.join(QStringLiteral(", ")));
+    main.columns << fixedColumn("NextChecker", "varchar", 50, true, "\"NextChecker\" varchar(50) COLLATE NOCASE NULL")
+                 << fixedColumn("CheckState", "smallint", 0, false, "\"CheckState\" smallint NOT NULL DEFAULT (0)")
+                 << fixedColumn("CreateUser", "varchar", 50, false, "\"CreateUser\" varchar(50) NOT NULL DEFAULT (0)")
+                 << fixedColumn("CreateTime", "datetime", 0, false,
+                                "\"CreateTime\" datetime NOT NULL DEFAULT (CURRENT_TIMESTAMP)")
+                 << fixedColumn("CheckLimitTime", "datetime", 0, false,
+                                "\"CheckLimitTime\" datetime NOT NULL DEFAULT (CURRENT_TIMESTAMP)");
+    main.sqliteKey =
+        QStringLiteral("CONSTRAINT %1 PRIMARY KEY (\"Number\")").arg(sqliteName(QStringLiteral("PK_") + table));
+    *tables << main;
 
     for (TWorkFlowControl *f : std::as_const(subTables)) {
         const QDomElement nameElement = f->element().firstChildElement(QStringLiteral("name"));
         const QString sub = (nameElement.isNull() ? QStringLiteral("error") : nameElement.text()).trimmed();
         if (!tableName(sub, &why))
             return fail(why);
-        QStringList subColumns{QStringLiteral("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"),
-                               QStringLiteral("\"parentNumber\" varchar(50) COLLATE NOCASE NOT NULL")};
+        DesignedTable t;
+        t.name = sub;
+        t.columns << fixedColumn("id", "int", 0, false, "\"id\" INTEGER PRIMARY KEY AUTOINCREMENT")
+                  << fixedColumn("parentNumber", "varchar", 50, false,
+                                 "\"parentNumber\" varchar(50) COLLATE NOCASE NOT NULL");
         const QDomElement subTable = f->subTableElement();
         for (QDomElement c = subTable.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             SubColumn sc;
             if (!readSubColumn(c, sc))
                 continue;
-            QString column;
-            if (!sqliteColumn(sc.kind, sc.name, sc.length, sc.canNull, &column, &why))
+            DesignedColumn column;
+            bool ok = false;
+            const bool has = designedColumn(sc.kind, sc.name, sc.length, sc.canNull, &column, &ok, &why);
+            if (!ok)
                 return fail(why);
-            if (!column.isEmpty())
-                subColumns << column;
+            if (has)
+                t.columns << column;
         }
-        *statements
-            << QStringLiteral("DROP TABLE IF EXISTS ") + sqliteName(sub)
-            << QStringLiteral("CREATE TABLE %1 (%2)").arg(sqliteName(sub), subColumns.join(QStringLiteral(", ")));
+        *tables << t;
     }
+    return true;
+}
+
+QString sqliteCreateTable(const DesignedTable &table, const QString &as)
+{
+    QStringList columns;
+    for (const DesignedColumn &c : table.columns)
+        columns << c.sqlite;
+    if (!table.sqliteKey.isEmpty())
+        columns << table.sqliteKey;
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(sqliteName(as), columns.join(QStringLiteral(", ")));
+}
+
+bool sqliteTableStatements(TWorkFlowModule &module, QStringList *statements, QString *error)
+{
+    QList<DesignedTable> tables;
+    if (!designedTables(module, &tables, error))
+        return false;
+    for (const DesignedTable &t : std::as_const(tables))
+        *statements << QStringLiteral("DROP TABLE IF EXISTS ") + sqliteName(t.name) << sqliteCreateTable(t, t.name);
     return true;
 }
 

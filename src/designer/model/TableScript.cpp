@@ -31,31 +31,52 @@ QString primaryKeyLine(const QString &table)
            QStringLiteral(" PRIMARY KEY  CLUSTERED") + kScriptLineEnd;
 }
 
-QString columnFragment(FieldKind kind, const QString &name, const QString &length, const QString &canNull)
+bool columnShape(FieldKind kind, ColumnShape *shape)
 {
-    const QString nullability = nullabilityWord(canNull);
-    const QString column = bracketed(name);
     switch (kind) {
     case FieldKind::TextBox:
     case FieldKind::DropDownList:
-        return u'\t' + column + QStringLiteral(" [varchar] (") + length +
-               QStringLiteral(") COLLATE Chinese_PRC_CI_AS ") + nullability + u',';
-    case FieldKind::IntBox:
-        return u'\t' + column + QStringLiteral(" [int] ") + nullability + u',';
-    case FieldKind::FloatBox:
-        return u'\t' + column + QStringLiteral(" [float] ") + nullability + u',';
-    case FieldKind::DateSelectBox:
-        return u'\t' + column + QStringLiteral(" [datetime] ") + nullability + u',';
-    case FieldKind::MutiLineTextBox:
-        return u'\t' + column + QStringLiteral(" [text] COLLATE Chinese_PRC_CI_AS ") + nullability + u',';
+        *shape = {QStringLiteral("varchar"), true, true};
+        return true;
     case FieldKind::CheckBoxs:
-        return QStringLiteral("  ") + column + QStringLiteral("[varchar] (") + length + QStringLiteral(") ") +
-               nullability + u',';
+        *shape = {QStringLiteral("varchar"), true, false};
+        return true;
+    case FieldKind::IntBox:
+        *shape = {QStringLiteral("int"), false, false};
+        return true;
+    case FieldKind::FloatBox:
+        *shape = {QStringLiteral("float"), false, false};
+        return true;
+    case FieldKind::DateSelectBox:
+        *shape = {QStringLiteral("datetime"), false, false};
+        return true;
+    case FieldKind::MutiLineTextBox:
+        *shape = {QStringLiteral("text"), false, true};
+        return true;
     case FieldKind::AddOnFiles:
     case FieldKind::SubTable:
         break;
     }
-    return QString();
+    return false;
+}
+
+QString columnFragment(FieldKind kind, const QString &name, const QString &length, const QString &canNull)
+{
+    ColumnShape shape;
+    if (!columnShape(kind, &shape))
+        return QString();
+    const QString nullability = nullabilityWord(canNull);
+    const QString column = bracketed(name);
+    // Check boxes keep the line the design gives them: no TAB, nothing between name and type.
+    if (kind == FieldKind::CheckBoxs)
+        return QStringLiteral("  ") + column + QStringLiteral("[varchar] (") + length + QStringLiteral(") ") +
+               nullability + u',';
+    QString fragment = u'\t' + column + QStringLiteral(" [") + shape.type + QStringLiteral("] ");
+    if (shape.sized)
+        fragment += u'(' + length + QStringLiteral(") ");
+    if (shape.collated)
+        fragment += QStringLiteral("COLLATE Chinese_PRC_CI_AS ");
+    return fragment + nullability + u',';
 }
 
 bool readSubColumn(const QDomElement &column, SubColumn &out)

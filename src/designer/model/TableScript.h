@@ -23,6 +23,17 @@ QString tableHeadLines(const QString &table);
 // The primary key's constraint line, named PK_ and the table.
 QString primaryKeyLine(const QString &table);
 
+// The type a field kind gives its column, whichever dialect writes it: the type word, whether a
+// length follows it and whether its texts sort by the text collation.
+struct ColumnShape
+{
+    QString type;
+    bool sized = false;
+    bool collated = false;
+};
+// False for kinds without a column (AddOnFiles, SubTable).
+bool columnShape(FieldKind kind, ColumnShape *shape);
+
 // A column of the module table or of a sub-table, its name bracketed (see bracketed) and its
 // length inserted as stored; empty for kinds without a column (AddOnFiles, SubTable).
 QString columnFragment(FieldKind kind, const QString &name, const QString &length, const QString &canNull);

@@ -1,7 +1,11 @@
 #include "editors/EditorDocument.h"
 
 #include "store/DM.h"
+#include "store/History.h"
 #include "widgets/MessageBox.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace quorel {
 
@@ -49,6 +53,16 @@ bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &
     return false;
 }
 
+void showHistoryNotKept(QWidget *window)
+{
+    for (QWidget *w = window; w; w = w->parentWidget()) {
+        if (auto *main = qobject_cast<QMainWindow *>(w)) {
+            main->statusBar()->showMessage(QString::fromUtf8(kNoHistoryMessage));
+            return;
+        }
+    }
+}
+
 QString editorCaption(const QString &prefix, const EditedModule &module)
 {
     return prefix + module.name + u':' + module.title;
@@ -57,9 +71,16 @@ QString editorCaption(const QString &prefix, const EditedModule &module)
 bool saveModuleDocument(QWidget *editor, TDMFrm *dm, EditedModule &module)
 {
     const QString problem = documentSavingProblem(module.doc);
+    const std::optional<ModuleState> before = problem.isEmpty() ? readModuleState(dm, module.name) : std::nullopt;
     if (!problem.isEmpty() || !saveModuleConfiguration(dm, module)) {
         showError(editor, QStringLiteral("配置信息保存失败!") + (problem.isEmpty() ? QString() : u'：' + problem));
         return false;
+    }
+    if (before) {
+        ModuleState after = *before;
+        after.configuration = serializeDocument(module.doc);
+        if (recordChange(dm, QString::fromUtf8(historyAction::save), before, after) == HistoryState::NotKept)
+            showHistoryNotKept(editor);
     }
     showMessage(editor, QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgIcon::Information);
     return true;

@@ -23,6 +23,10 @@ QString editorCaption(const QString &prefix, const EditedModule &module);
 
 // The shared save: the whole document back to Configuration, then the notice. A document that
 // could not be loaded again is not written, and the message says why.
+// The save is recorded in the module's history; where none can be kept, the main window's status
+// bar says so.
 bool saveModuleDocument(QWidget *editor, TDMFrm *dm, EditedModule &module);
+// Says in the status bar of the main window holding `window` that no history is kept.
+void showHistoryNotKept(QWidget *window);
 
 } // namespace quorel

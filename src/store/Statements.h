@@ -90,4 +90,47 @@ inline constexpr char employeesOfPost[] = "select Number,Employee_Name from HR_E
 inline constexpr char deptExists[] = "select DeptName from HR_Dept where DeptName=:name";
 inline constexpr char postExists[] = "select JobName from HR_Jobs where JobName=:name";
 
+// The history of module definitions, a table of our own (History.h). Made when first needed;
+// SQLite's forms differ only in the DDL.
+inline constexpr char historyCreateTable[] =
+    "if object_id(N'quorel_ModuleHistory', N'U') is null create table quorel_ModuleHistory (Id int identity(1,1) "
+    "not null primary key, ModuleName nvarchar(100) not null, Version int not null, ChangedAt varchar(30) not null, "
+    "UserName nvarchar(128) null, MachineName nvarchar(128) null, Action nvarchar(20) not null, Summary "
+    "nvarchar(1000) null, Title nvarchar(200) null, ModuleType int null, AuthType int null, GroupId nvarchar(20) "
+    "null, DocBefore nvarchar(max) null, DocAfter nvarchar(max) null)";
+inline constexpr char historyCreateIndex[] =
+    "if not exists (select * from sys.indexes where name = N'IX_quorel_ModuleHistory_Module') create index "
+    "IX_quorel_ModuleHistory_Module on quorel_ModuleHistory (ModuleName, Version)";
+inline constexpr char historyCreateTableSqlite[] =
+    "create table if not exists quorel_ModuleHistory (Id integer primary key autoincrement, ModuleName "
+    "varchar(100) not null, Version int not null, ChangedAt varchar(30) not null, UserName varchar(128), "
+    "MachineName varchar(128), Action varchar(20) not null, Summary varchar(1000), Title varchar(200), ModuleType "
+    "int, AuthType int, GroupId varchar(20), DocBefore text, DocAfter text)";
+inline constexpr char historyCreateIndexSqlite[] =
+    "create index if not exists IX_quorel_ModuleHistory_Module on quorel_ModuleHistory (ModuleName, Version)";
+inline constexpr char historyInsert[] =
+    "insert into quorel_ModuleHistory(ModuleName,Version,ChangedAt,UserName,MachineName,Action,Summary,Title,"
+    "ModuleType,AuthType,GroupId,DocBefore,DocAfter) values (:name,:version,:time,:user,:machine,:action,:summary,"
+    ":title,:type,:auth,:grp,:before,:after)";
+inline constexpr char historyMaxVersion[] = "select max(Version) from quorel_ModuleHistory where ModuleName = :name";
+inline constexpr char historyRename[] =
+    "update quorel_ModuleHistory set ModuleName = :newName where ModuleName = :oldName";
+inline constexpr char historyList[] =
+    "select Version,ChangedAt,UserName,MachineName,Action,Summary,Title from quorel_ModuleHistory where "
+    "ModuleName = :name order by Version desc";
+inline constexpr char historyLatest[] =
+    "select Version,ChangedAt,UserName,MachineName,Action,Summary,Title from quorel_ModuleHistory where "
+    "ModuleName = :name and Version = (select max(Version) from quorel_ModuleHistory where ModuleName = :name2)";
+inline constexpr char historyVersion[] =
+    "select Version,ChangedAt,UserName,MachineName,Action,Summary,Title,ModuleType,AuthType,GroupId,DocBefore,"
+    "DocAfter,ModuleName from quorel_ModuleHistory where ModuleName = :name and Version = :version";
+inline constexpr char historyDeleted[] =
+    "select h.Version,h.ChangedAt,h.UserName,h.MachineName,h.Action,h.Summary,h.Title,h.ModuleType,h.AuthType,"
+    "h.GroupId,h.DocBefore,h.DocAfter,h.ModuleName from quorel_ModuleHistory h where h.Action = :action and "
+    "h.Version = (select max(x.Version) from quorel_ModuleHistory x where x.ModuleName = h.ModuleName) and not "
+    "exists (select 1 from system_Modules m where m.name = h.ModuleName) order by h.Id desc";
+// A module's row, column by column, for the history and for packages.
+inline constexpr char moduleState[] =
+    "select name,Title,AuthType,ModuleType,Configuration,SmallClassId from system_Modules where name = :name";
+
 } // namespace quorel::sql

@@ -2,6 +2,7 @@
 
 #include "store/ConfigDocument.h"
 #include "store/DM.h"
+#include "store/History.h"
 #include "store/Statements.h"
 #include "store/schema.h"
 
@@ -179,16 +180,22 @@ ModuleChangeResult createModule(TDMFrm *dm, const NewModule &m)
 {
     if (isCatalogueTableName(m.name))
         return ModuleChangeResult::CatalogueTableName;
+    const QString configuration = m.configuration.isEmpty() ? initialDocument(m.moduleType) : m.configuration;
     const bool ok = dm->runInTransaction([&] {
         return exec(dm->CmdCreateModule, sql::insertModule,
                     {{"name", m.name},
                      {"Title", m.title},
                      {"AuthType", m.authType},
                      {"ModuleType", m.moduleType},
-                     {"Configuration", m.configuration.isEmpty() ? initialDocument(m.moduleType) : m.configuration},
+                     {"Configuration", configuration},
                      {"SmallClassId", m.groupId}});
     });
-    return ok ? ModuleChangeResult::Done : ModuleChangeResult::Failed;
+    if (!ok)
+        return ModuleChangeResult::Failed;
+    // A given document is the designer's Save As; otherwise a new module.
+    recordChange(dm, text(m.configuration.isEmpty() ? historyAction::create : historyAction::saveAs), std::nullopt,
+                 {m.name, m.title, m.authType, m.moduleType, m.groupId, configuration});
+    return ModuleChangeResult::Done;
 }
 
 bool recordAuthentication(TDMFrm *dm, const QString &name, bool unauthenticated)
@@ -226,10 +233,16 @@ bool searchModules(SqlComponent *ds, const SearchFields &f)
 
 bool deleteModuleRow(TDMFrm *dm, const QString &name)
 {
+    const std::optional<ModuleState> before = readModuleState(dm, name);
     SqlComponent *c = dm->deleteModuleCMD;
     c->setCommandText(text(sql::deleteModule));
     c->setParam(QStringLiteral("name"), name);
-    return c->execute();
+    if (!c->execute())
+        return false;
+    // The history keeps the deleted row, so that the module can be brought back.
+    if (before && c->rowsAffected() > 0)
+        recordChange(dm, text(historyAction::remove), before, *before);
+    return true;
 }
 
 bool deleteAbsoluteness(TDMFrm *dm, const QString &name)
@@ -241,20 +254,40 @@ ModuleChangeResult changeModuleTitle(TDMFrm *dm, const QString &oldName, const Q
 {
     if (newName && isCatalogueTableName(*newName))
         return ModuleChangeResult::CatalogueTableName;
+    const std::optional<ModuleState> before = readModuleState(dm, oldName);
     const bool ok =
         newName ? exec(dm->UpdateModulecmd, sql::updateTitleAndName, {{"a", title}, {"b", *newName}, {"c", oldName}})
                 : exec(dm->UpdateModulecmd, sql::updateTitle, {{"a", title}, {"c", oldName}});
-    return ok ? ModuleChangeResult::Done : ModuleChangeResult::Failed;
+    if (!ok)
+        return ModuleChangeResult::Failed;
+    if (before && dm->UpdateModulecmd->rowsAffected() > 0) {
+        ModuleState after = *before;
+        after.title = title;
+        if (newName)
+            after.name = *newName;
+        recordChange(dm, text(newName && after.name != before->name ? historyAction::rename : historyAction::title),
+                     before, after);
+    }
+    return ModuleChangeResult::Done;
 }
 
 bool updateModuleGroup(TDMFrm *dm, const QString &name, const QString &groupId)
 {
-    return exec(dm->UpdateModulecmd, sql::updateGroup, {{"a", groupId}, {"b", name.trimmed()}});
+    const std::optional<ModuleState> before = readModuleState(dm, name.trimmed());
+    if (!exec(dm->UpdateModulecmd, sql::updateGroup, {{"a", groupId}, {"b", name.trimmed()}}))
+        return false;
+    if (before && dm->UpdateModulecmd->rowsAffected() > 0) {
+        ModuleState after = *before;
+        after.groupId = groupId;
+        recordChange(dm, text(historyAction::group), before, after);
+    }
+    return true;
 }
 
 AuthChangeResult changeAuthentication(TDMFrm *dm, const QString &name, bool authenticated)
 {
     AuthChangeResult failure = AuthChangeResult::UpdateFailed;
+    const std::optional<ModuleState> before = readModuleState(dm, name.trimmed());
     const bool changed = dm->runInTransaction([&] {
         if (!exec(dm->UpdateModulecmd, sql::updateAuthType, {{"a", authenticated ? 1 : 0}, {"b", name.trimmed()}}))
             return false;
@@ -265,7 +298,14 @@ AuthChangeResult changeAuthentication(TDMFrm *dm, const QString &name, bool auth
         }
         return true;
     });
-    return changed ? AuthChangeResult::Changed : failure;
+    if (!changed)
+        return failure;
+    if (before) {
+        ModuleState after = *before;
+        after.authType = authenticated ? 1 : 0;
+        recordChange(dm, text(historyAction::authentication), before, after);
+    }
+    return AuthChangeResult::Changed;
 }
 
 bool dropTable(TDMFrm *dm, const QString &name)

@@ -1,0 +1,312 @@
+#include "StoreSupport.h"
+#include "store/ConfigDocument.h"
+#include "store/DM.h"
+#include "store/History.h"
+#include "store/ModuleDiff.h"
+#include "store/Statements.h"
+#include "store/catalogueOps.h"
+#include "store/codes.h"
+
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QtTest>
+
+using namespace quorel;
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void sqlServerTexts();
+    void savesAndRestoreAreExactVersions();
+    void catalogueChangesAreRecorded_data();
+    void catalogueChangesAreRecorded();
+    void renameCarriesTheHistory();
+    void deletedModuleComesBack_data();
+    void deletedModuleComesBack();
+    void unwritableHistoryNeverBreaksAChange();
+
+    void changeList_data();
+    void changeList();
+
+private:
+    // Saves a document the way the editors do, then records it as their save does.
+    void save(const QString &name, const QString &configuration);
+    std::unique_ptr<test::ProgramDir> m_dir;
+    std::unique_ptr<TDMFrm> m_dm;
+};
+
+void TestHistory::init()
+{
+    m_dir = std::make_unique<test::ProgramDir>();
+    m_dm = std::make_unique<TDMFrm>();
+    QVERIFY(test::connectSqlite(m_dm.get(), m_dir->makeCatalogue(QStringLiteral("test.db"), true)));
+}
+
+void TestHistory::cleanup()
+{
+    m_dm.reset();
+    m_dir.reset();
+}
+
+void TestHistory::save(const QString &name, const QString &configuration)
+{
+    const std::optional<ModuleState> before = readModuleState(m_dm.get(), name);
+    QVERIFY(before);
+    EditedModule module;
+    module.name = name;
+    ParsedDocument parsed = parseConfiguration(configuration, before->moduleType);
+    QVERIFY(parsed.ok());
+    module.doc = parsed.doc;
+    QVERIFY(saveModuleConfiguration(m_dm.get(), module));
+    ModuleState after = *before;
+    after.configuration = serializeDocument(module.doc);
+    QCOMPARE(recordChange(m_dm.get(), QString::fromUtf8(historyAction::save), before, after), HistoryState::Kept);
+}
+
+void TestHistory::sqlServerTexts()
+{
+    // The server runs these texts as they stand: a typo shows only there.
+    QCOMPARE(QString::fromUtf8(sql::historyCreateTable),
+             QStringLiteral("if object_id(N'quorel_ModuleHistory', N'U') is null create table quorel_ModuleHistory "
+                            "(Id int identity(1,1) not null primary key, ModuleName nvarchar(100) not null, Version "
+                            "int not null, ChangedAt varchar(30) not null, UserName nvarchar(128) null, MachineName "
+                            "nvarchar(128) null, Action nvarchar(20) not null, Summary nvarchar(1000) null, Title "
+                            "nvarchar(200) null, ModuleType int null, AuthType int null, GroupId nvarchar(20) null, "
+                            "DocBefore nvarchar(max) null, DocAfter nvarchar(max) null)"));
+    QCOMPARE(QString::fromUtf8(sql::historyCreateIndex),
+             QStringLiteral("if not exists (select * from sys.indexes where name = N'IX_quorel_ModuleHistory_Module') "
+                            "create index IX_quorel_ModuleHistory_Module on quorel_ModuleHistory (ModuleName, "
+                            "Version)"));
+}
+
+void TestHistory::savesAndRestoreAreExactVersions()
+{
+    const QString first = QStringLiteral("<WorkFlowModule><Authentication/><Warning/><Check/><Data><Data-Field><type>"
+                                         "TextBox</type><name>SL</name><length>10</length></Data-Field></Data>"
+                                         "</WorkFlowModule>");
+    const QString second = QStringLiteral("<WorkFlowModule><Authentication/><Warning/><Check/><Data><Data-Field><type>"
+                                          "TextBox</type><name>SL</name><length>20</length></Data-Field></Data>"
+                                          "</WorkFlowModule>");
+    const QString original = readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration;
+    save(QStringLiteral("HYSSQ"), first);
+    const QString firstStored = readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration;
+    save(QStringLiteral("HYSSQ"), second);
+    const QString secondStored = readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration;
+    QCOMPARE(restoreVersion(m_dm.get(), QStringLiteral("HYSSQ"), 1), RestoreResult::Restored);
+    QCOMPARE(readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration, firstStored);
+
+    bool ok = false;
+    const QVector<VersionInfo> versions = listVersions(m_dm.get(), QStringLiteral("HYSSQ"), &ok);
+    QVERIFY(ok);
+    QCOMPARE(versions.size(), 3);
+    QCOMPARE(versions.at(0).version, 3);
+    QCOMPARE(versions.at(0).action, QStringLiteral("恢复"));
+    QCOMPARE(versions.at(1).action, QStringLiteral("保存"));
+    QCOMPARE(versions.at(2).version, 1);
+    QVERIFY(QDateTime::fromString(versions.at(0).time, Qt::ISODate).isValid());
+    QCOMPARE(versions.at(0).machine, QSysInfo::machineHostName());
+
+    const QStringList expected{firstStored, secondStored, firstStored};
+    const QStringList before{original, firstStored, secondStored};
+    for (int v = 1; v <= 3; ++v) {
+        const std::optional<Version> version = loadVersion(m_dm.get(), QStringLiteral("HYSSQ"), v);
+        QVERIFY(version);
+        QCOMPARE(version->module.configuration, expected.at(v - 1));
+        QCOMPARE(version->before, before.at(v - 1));
+    }
+    QCOMPARE(latestVersion(m_dm.get(), QStringLiteral("HYSSQ"))->version, 3);
+    QVERIFY(!loadVersion(m_dm.get(), QStringLiteral("HYSSQ"), 4));
+    QCOMPARE(restoreVersion(m_dm.get(), QStringLiteral("HYSSQ"), 9), RestoreResult::NoSuchVersion);
+    QVERIFY(!latestVersion(m_dm.get(), QStringLiteral("CCSQ")));
+}
+
+void TestHistory::catalogueChangesAreRecorded_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("title") << 0 << "更改中文名称"
+                           << "中文名称 会议室申请 → 会议预订";
+    QTest::newRow("group") << 1 << "更改栏目"
+                           << "栏目 5 → 3";
+    QTest::newRow("authentication") << 2 << "更改验证方式"
+                                    << "验证方式 不验证 → 验证";
+    QTest::newRow("save as") << 3 << "另存为"
+                             << "新建模块";
+}
+
+void TestHistory::catalogueChangesAreRecorded()
+{
+    QFETCH(int, change);
+    QFETCH(QString, action);
+    QFETCH(QString, summary);
+    TDMFrm *dm = m_dm.get();
+    QString name = QStringLiteral("HYSSQ");
+    switch (change) {
+    case 0:
+        QCOMPARE(changeModuleTitle(dm, name, QStringLiteral("会议预订"), nullptr), ModuleChangeResult::Done);
+        break;
+    case 1:
+        QVERIFY(updateModuleGroup(dm, name, QStringLiteral("3")));
+        break;
+    case 2:
+        QCOMPARE(changeAuthentication(dm, name, true), AuthChangeResult::Changed);
+        break;
+    case 3:
+        name = QStringLiteral("HYSSQ2");
+        QCOMPARE(createModule(dm, {name, QStringLiteral("副本"), 1, WorkflowModule, QStringLiteral("5"),
+                                   QStringLiteral("<WorkFlowModule><Data/></WorkFlowModule>")}),
+                 ModuleChangeResult::Done);
+        break;
+    }
+    const QVector<VersionInfo> versions = listVersions(dm, name);
+    QCOMPARE(versions.size(), 1);
+    QCOMPARE(versions.at(0).action, action);
+    QCOMPARE(versions.at(0).summary, summary);
+    // The version keeps the whole row as the change left it.
+    const std::optional<ModuleState> now = readModuleState(dm, name);
+    const std::optional<Version> v = loadVersion(dm, name, 1);
+    QCOMPARE(v->module.title, now->title);
+    QCOMPARE(v->module.groupId, now->groupId);
+    QCOMPARE(v->module.authType, now->authType);
+    QCOMPARE(v->module.configuration, now->configuration);
+}
+
+void TestHistory::renameCarriesTheHistory()
+{
+    TDMFrm *dm = m_dm.get();
+    QVERIFY(updateModuleGroup(dm, QStringLiteral("HYSSQ"), QStringLiteral("3")));
+    const QString newName = QStringLiteral("HYYD");
+    QCOMPARE(changeModuleTitle(dm, QStringLiteral("HYSSQ"), QStringLiteral("会议预订"), &newName),
+             ModuleChangeResult::Done);
+    QVERIFY(listVersions(dm, QStringLiteral("HYSSQ")).isEmpty());
+    const QVector<VersionInfo> versions = listVersions(dm, newName);
+    QCOMPARE(versions.size(), 2);
+    QCOMPARE(versions.at(0).action, QStringLiteral("更改名称"));
+    QCOMPARE(versions.at(0).summary, QStringLiteral("名称 HYSSQ → HYYD，中文名称 会议室申请 → 会议预订"));
+}
+
+void TestHistory::deletedModuleComesBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("absoluteness");
+    QTest::newRow("unauthenticated, with its absolutenessModule row") << "HYSSQ" << QStringList{"HYSSQ"};
+    QTest::newRow("authenticated") << "CCSQ" << QStringList{};
+}
+
+void TestHistory::deletedModuleComesBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, absoluteness);
+    TDMFrm *dm = m_dm.get();
+    const QString rowQuery =
+        QStringLiteral("select name,Title,AuthType,ModuleType,Configuration,SmallClassId from system_Modules where "
+                       "name = '%1'")
+            .arg(name);
+    const QStringList row = test::queryRows(dm, rowQuery);
+    QVERIFY(deleteModuleRow(dm, name));
+    // The search deletes the absolutenessModule row on its own after the module's.
+    QVERIFY(deleteAbsoluteness(dm, name));
+    QVERIFY(test::queryRows(dm, rowQuery).isEmpty());
+
+    bool ok = false;
+    const QVector<Version> deleted = listDeletedModules(dm, &ok);
+    QVERIFY(ok);
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.at(0).module.name, name);
+    QCOMPARE(deleted.at(0).info.action, QStringLiteral("删除"));
+
+    QCOMPARE(bringBackModule(dm, name), RestoreResult::Restored);
+    QCOMPARE(test::queryRows(dm, rowQuery), row);
+    QCOMPARE(test::queryRows(
+                 dm, QStringLiteral("select moduleName from absolutenessModule where moduleName = '%1'").arg(name)),
+             absoluteness);
+    QVERIFY(listDeletedModules(dm).isEmpty());
+    QCOMPARE(listVersions(dm, name).at(0).action, QStringLiteral("找回"));
+    QCOMPARE(bringBackModule(dm, name), RestoreResult::NameTaken);
+}
+
+void TestHistory::unwritableHistoryNeverBreaksAChange()
+{
+    // A view of that name takes the table's place and refuses every record.
+    QSqlQuery q(m_dm->database());
+    QVERIFY(q.exec(QStringLiteral("create view quorel_ModuleHistory as select 1 as x")));
+    QCOMPARE(changeModuleTitle(m_dm.get(), QStringLiteral("HYSSQ"), QStringLiteral("会议预订"), nullptr),
+             ModuleChangeResult::Done);
+    QCOMPARE(readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->title, QStringLiteral("会议预订"));
+    QCOMPARE(lastHistoryState(m_dm.get()), HistoryState::NotKept);
+    QVERIFY(deleteModuleRow(m_dm.get(), QStringLiteral("CCSQ")));
+    QVERIFY(!readModuleState(m_dm.get(), QStringLiteral("CCSQ")));
+}
+
+void TestHistory::changeList_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("summary");
+
+    const QString fields = QStringLiteral(
+        "<WorkFlowModule><Authentication><Role-Auth><roleName>人力资源部</roleName><roleType>2</roleType><canView>true"
+        "</canView></Role-Auth></Authentication><Warning/><Check/><Data>"
+        "<Data-Field><type>TextBox</type><name>SL</name><length>10</length></Data-Field>"
+        "<Data-Field><type>IntBox</type><name>JE</name></Data-Field></Data></WorkFlowModule>");
+    QTest::newRow("field added, one removed, one widened, a right added")
+        << fields
+        << QStringLiteral("<WorkFlowModule><Authentication><Role-Auth><roleName>人力资源部</roleName><roleType>2"
+                          "</roleType><canView>true</canView></Role-Auth><Role-Auth><roleName>财务部</roleName>"
+                          "<roleType>2</roleType><canView>true</canView></Role-Auth></Authentication><Warning/><Check/>"
+                          "<Data><Data-Field><type>TextBox</type><name>SL</name><length>20</length></Data-Field>"
+                          "<Data-Field><type>TextBox</type><name>BZ</name></Data-Field></Data></WorkFlowModule>")
+        << QStringList{"+ 权限：增加 部门 财务部", "~ 字段 SL：字段长度 10 → 20", "+ 字段：增加 BZ", "- 字段：删除 JE"}
+        << "权限 1 处，+1 字段 −1 字段 ~1 字段";
+    QTest::newRow("layout and declaration only")
+        << fields
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n") +
+               QString(fields).replace(QStringLiteral("><"), QStringLiteral(">\n  <"))
+        << QStringList{} << "定义未变";
+    QTest::newRow("a right narrowed, fields moved")
+        << fields
+        << QString(fields)
+               .replace(QStringLiteral("<canView>true</canView>"), QStringLiteral("<canView>false</canView>"))
+               .replace(QStringLiteral("<Data-Field><type>TextBox</type><name>SL</name><length>10</length>"
+                                       "</Data-Field><Data-Field><type>IntBox</type><name>JE</name></Data-Field>"),
+                        QStringLiteral("<Data-Field><type>IntBox</type><name>JE</name></Data-Field><Data-Field>"
+                                       "<type>TextBox</type><name>SL</name><length>10</length></Data-Field>"))
+        << QStringList{"~ 权限 部门 人力资源部：可查看 true → false", "~ 字段：顺序改变"} << "权限 1 处，~1 字段";
+    QTest::newRow("sub-table field and module property")
+        << QStringLiteral("<WorkFlowModule><SP_OnAdd>a</SP_OnAdd><Data><Data-Field><type>SubTable</type><name>XC</name>"
+                          "<subTable><Sub-Field><name>DD</name><length>100</length></Sub-Field></subTable>"
+                          "</Data-Field></Data></WorkFlowModule>")
+        << QStringLiteral("<WorkFlowModule><SP_OnAdd>b</SP_OnAdd><Data><Data-Field><type>SubTable</type><name>XC</name>"
+                          "<subTable><Sub-Field><name>DD</name><length>200</length></Sub-Field></subTable>"
+                          "</Data-Field></Data><Spec_Name>x</Spec_Name></WorkFlowModule>")
+        << QStringList{"~ 属性 SP_OnAdd：a → b", "~ 字段 XC：子表字段 DD 字段长度 100 → 200",
+                       "+ 属性：增加 Spec_Name = x"}
+        << "属性 2 处，~1 字段";
+    QTest::newRow("a new module: everything added")
+        << "" << QStringLiteral("<WorkFlowModule><Data><Data-Field><name>A</name></Data-Field></Data></WorkFlowModule>")
+        << QStringList{"+ 字段：增加 A"} << "+1 字段";
+    QTest::newRow("unreadable text: compared as a whole")
+        << fields << "<WorkFlowModule><Data>" << QStringList{"~ 定义：无法逐项比较，请对照原文"} << "定义 1 处";
+}
+
+void TestHistory::changeList()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, summary);
+    QStringList got;
+    for (const ModuleChange &c : compareDocuments(before, after, WorkflowModule))
+        got << c.line();
+    QCOMPARE(got, lines);
+    QCOMPARE(documentSummary(before, after, WorkflowModule), summary);
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"

@@ -10,5 +10,6 @@ int createCatalogue(const QStringList &args);
 int pinyin(QStringList args);
 int tableScript(const QStringList &args);
 int permissions(const QStringList &args);
+int check(const QStringList &args);
 
 } // namespace quorel::tool

@@ -28,7 +28,8 @@ int usage()
                "       quorel-tool table-script FILE MODULE\n"
                "       quorel-tool permissions FILE --dept DEPT [--post POST [--person NUMBER]] [--title TEXT]\n"
                "                   [--multiple] [--hide-unassigned]\n"
-               "       quorel-tool permissions FILE --module NAME\n",
+               "       quorel-tool permissions FILE --module NAME\n"
+               "       quorel-tool check FILE [MODULE...]\n",
                stderr);
     return 2;
 }
@@ -202,6 +203,7 @@ const Command commands[] = {
     {"pinyin", [](const QStringList &args) { return pinyin(args); }},
     {"table-script", tableScript},
     {"permissions", permissions},
+    {"check", check},
 };
 
 } // namespace

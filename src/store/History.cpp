@@ -295,13 +295,29 @@ RestoreResult bringBackModule(TDMFrm *dm, const QString &name)
     return RestoreResult::Restored;
 }
 
+QVector<ModuleChange> compareStates(const ModuleState &before, const ModuleState &after)
+{
+    QVector<ModuleChange> changes = compareDocuments(before.configuration, after.configuration, after.moduleType);
+    const auto row = [&](const QString &subject, const QString &from, const QString &to) {
+        if (from != to)
+            changes.append({ModuleChange::Changed, subject, subject + u'：' + from + QStringLiteral(" → ") + to});
+    };
+    row(QStringLiteral("名称"), before.name, after.name);
+    row(QStringLiteral("中文名称"), before.title, after.title);
+    row(QStringLiteral("栏目"), before.groupId, after.groupId);
+    row(QStringLiteral("验证方式"), authText(before.authType), authText(after.authType));
+    return changes;
+}
+
 QString changeSummary(const QString &action, const std::optional<ModuleState> &before, const ModuleState &after)
 {
     if (action == text(historyAction::remove))
         return QStringLiteral("删除模块");
-    if (!before)
-        return action == text(historyAction::bringBack) ? QStringLiteral("找回已删除的模块")
-                                                        : QStringLiteral("新建模块");
+    if (!before) {
+        if (action == text(historyAction::bringBack))
+            return QStringLiteral("找回已删除的模块");
+        return action == text(historyAction::import) ? QStringLiteral("导入新模块") : QStringLiteral("新建模块");
+    }
     QStringList parts;
     if (before->name != after.name)
         parts << QStringLiteral("名称 %1 → %2").arg(before->name, after.name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ModuleDiff.h"
+
 #include <QString>
 #include <QVector>
 
@@ -103,6 +105,10 @@ RestoreResult restoreVersion(TDMFrm *dm, const QString &name, int version);
 // A deleted module comes back as it was deleted: definition, title, type, authentication (with
 // its absolutenessModule row) and group, in one transaction; recorded.
 RestoreResult bringBackModule(TDMFrm *dm, const QString &name);
+
+// What changed from one row to the other: the definition's change list (ModuleDiff), then the
+// name, title, group and authentication.
+QVector<ModuleChange> compareStates(const ModuleState &before, const ModuleState &after);
 
 // The words of a change for the list of versions; ModuleDiff gives the detailed list.
 QString changeSummary(const QString &action, const std::optional<ModuleState> &before, const ModuleState &after);

@@ -132,5 +132,9 @@ inline constexpr char historyDeleted[] =
 // A module's row, column by column, for the history and for packages.
 inline constexpr char moduleState[] =
     "select name,Title,AuthType,ModuleType,Configuration,SmallClassId from system_Modules where name = :name";
+// Packages: a group's modules, and the whole group tree to turn ids into paths of titles.
+inline constexpr char moduleStatesOfGroup[] =
+    "select name,Title,AuthType,ModuleType,Configuration,SmallClassId from system_Modules where SmallClassId = :grp";
+inline constexpr char allGroups[] = "select id,parentid,title from system_ModuleGroup order by id";
 
 } // namespace quorel::sql

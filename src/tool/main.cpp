@@ -29,6 +29,12 @@ int usage()
                "       quorel-tool permissions FILE --dept DEPT [--post POST [--person NUMBER]] [--title TEXT]\n"
                "                   [--multiple] [--hide-unassigned]\n"
                "       quorel-tool permissions FILE --module NAME\n"
+               "       quorel-tool history FILE MODULE\n"
+               "       quorel-tool show FILE MODULE VERSION\n"
+               "       quorel-tool diff FILE MODULE VERSION1 VERSION2\n"
+               "       quorel-tool restore FILE MODULE VERSION\n"
+               "       quorel-tool export FILE PACKAGE (--group TITLE | MODULE...)\n"
+               "       quorel-tool import FILE PACKAGE [--dry-run] [--on-conflict skip|replace|rename:SUFFIX]\n"
                "       quorel-tool check FILE [MODULE...]\n",
                stderr);
     return 2;
@@ -203,6 +209,12 @@ const Command commands[] = {
     {"pinyin", [](const QStringList &args) { return pinyin(args); }},
     {"table-script", tableScript},
     {"permissions", permissions},
+    {"history", history},
+    {"show", show},
+    {"diff", diff},
+    {"restore", restore},
+    {"export", exportPackage},
+    {"import", importPackage},
     {"check", check},
 };
 

@@ -3,10 +3,12 @@
 #include "store/DM.h"
 #include "store/History.h"
 #include "store/ModuleDiff.h"
+#include "store/Package.h"
 #include "store/Statements.h"
 #include "store/catalogueOps.h"
 #include "store/codes.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QtTest>
@@ -32,7 +34,19 @@ private slots:
     void changeList_data();
     void changeList();
 
+    void commandsListShowDiffRestore();
+    void packageBetweenCatalogues();
+    void refusedPackageWritesNothing_data();
+    void refusedPackageWritesNothing();
+
 private:
+    struct Run
+    {
+        int exit = -1;
+        QString out;
+        QString err;
+    };
+    static Run tool(const QStringList &args);
     // Saves a document the way the editors do, then records it as their save does.
     void save(const QString &name, const QString &configuration);
     std::unique_ptr<test::ProgramDir> m_dir;
@@ -306,6 +320,205 @@ void TestHistory::changeList()
         got << c.line();
     QCOMPARE(got, lines);
     QCOMPARE(documentSummary(before, after, WorkflowModule), summary);
+}
+
+TestHistory::Run TestHistory::tool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUOREL_TOOL), args);
+    Run r;
+    if (!p.waitForFinished(30000))
+        return r;
+    r.exit = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void TestHistory::commandsListShowDiffRestore()
+{
+    const QString db = m_dm->database().databaseName();
+    const QString first = QStringLiteral("<WorkFlowModule><Authentication/><Warning/><Check/><Data><Data-Field><type>"
+                                         "TextBox</type><name>SL</name><length>10</length></Data-Field><Data-Field>"
+                                         "<name>JE</name></Data-Field></Data></WorkFlowModule>");
+    const QString second = QStringLiteral("<WorkFlowModule><Authentication><Role-Auth><roleName>财务部</roleName>"
+                                          "<roleType>2</roleType></Role-Auth></Authentication><Warning/><Check/><Data>"
+                                          "<Data-Field><type>TextBox</type><name>SL</name><length>20</length>"
+                                          "</Data-Field><Data-Field><name>BZ</name></Data-Field></Data>"
+                                          "</WorkFlowModule>");
+    save(QStringLiteral("HYSSQ"), first);
+    const QString firstStored = readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration;
+    save(QStringLiteral("HYSSQ"), second);
+    const QString secondStored = readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration;
+
+    Run r = tool({QStringLiteral("restore"), db, QStringLiteral("HYSSQ"), QStringLiteral("1")});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration, firstStored);
+
+    r = tool({QStringLiteral("history"), db, QStringLiteral("HYSSQ")});
+    QCOMPARE(r.exit, 0);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QStringList numbers, actions, summaries;
+    for (const QString &line : lines) {
+        const QStringList cells = line.split(u'\t');
+        QCOMPARE(cells.size(), 5);
+        QVERIFY(QDateTime::fromString(cells.at(1), Qt::ISODate).isValid());
+        numbers << cells.at(0);
+        actions << cells.at(3);
+        summaries << cells.at(4);
+    }
+    QCOMPARE(numbers, (QStringList{"3", "2", "1"}));
+    QCOMPARE(actions, (QStringList{"恢复", "保存", "保存"}));
+    QCOMPARE(summaries.at(0), QStringLiteral("权限 1 处，+1 字段 −1 字段 ~1 字段"));
+
+    const QStringList expected{firstStored, secondStored, firstStored};
+    for (int v = 1; v <= 3; ++v) {
+        r = tool({QStringLiteral("show"), db, QStringLiteral("HYSSQ"), QString::number(v)});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out, expected.at(v - 1));
+    }
+    r = tool({QStringLiteral("diff"), db, QStringLiteral("HYSSQ"), QStringLiteral("1"), QStringLiteral("2")});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.out, QStringLiteral(
+                        "+ 权限：增加 部门 财务部\n~ 字段 SL：字段长度 10 → 20\n+ 字段：增加 BZ\n- 字段：删除 JE\n"));
+    r = tool({QStringLiteral("show"), db, QStringLiteral("HYSSQ"), QStringLiteral("4")});
+    QCOMPARE(r.exit, 1);
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestHistory::packageBetweenCatalogues()
+{
+    const QString from = m_dm->database().databaseName();
+    const QString to = m_dir->makeCatalogue(QStringLiteral("target.db"));
+    const QString package = m_dir->file(QStringLiteral("modules.xml"));
+    const QString partial = m_dir->file(QStringLiteral("partial.xml"));
+    // A definition with CR LF in a value travels as it is.
+    QSqlQuery q(m_dm->database());
+    QVERIFY(q.exec(QStringLiteral("update system_Modules set Configuration = "
+                                  "'<AddOnModule><Url>/a' || char(13, 10) || '/b</Url></AddOnModule>' "
+                                  "where name = 'KQDK'")));
+
+    // The target already holds HYSSQ as it is and KQDK as it was.
+    Run r = tool({QStringLiteral("export"), from, partial, QStringLiteral("HYSSQ")});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(tool({QStringLiteral("import"), to, partial}).exit, 0);
+    TDMFrm target;
+    QVERIFY(test::connectSqlite(&target, to));
+    QCOMPARE(
+        createModule(&target, {QStringLiteral("KQDK"), QStringLiteral("考勤打卡"), 0, AddOnModule, QStringLiteral("99"),
+                               QStringLiteral("<AddOnModule><Url>/old</Url></AddOnModule>")}),
+        ModuleChangeResult::Done);
+    QVERIFY(recordAuthentication(&target, QStringLiteral("KQDK"), true));
+
+    r = tool({QStringLiteral("export"), from, package, QStringLiteral("CCSQ"), QStringLiteral("HYSSQ"),
+              QStringLiteral("KQDK")});
+    QCOMPARE(r.exit, 0);
+    const QString modulesQuery = QStringLiteral("select name,Title,AuthType,ModuleType,Configuration from "
+                                                "system_Modules order by name");
+    const QStringList targetBefore = test::queryRows(&target, modulesQuery);
+
+    r = tool({QStringLiteral("import"), to, package, QStringLiteral("--dry-run")});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.out, QStringLiteral("新增\tCCSQ\t出差申请\t导入\n"
+                                   "相同\tHYSSQ\t会议室申请\t跳过\n"
+                                   "不同\tKQDK\t考勤打卡\t跳过\n"
+                                   "\t~ 属性 Url：/old → /a↵/b\n"
+                                   "\t~ 栏目：（无） → 人事管理\n"
+                                   "\t~ 验证方式：不验证 → 验证\n"
+                                   "栏目\t财务管理/费用报销\t新建\n"
+                                   "栏目\t办公管理/会议管理\t已有\n"
+                                   "栏目\t人事管理\t新建\n"));
+    QCOMPARE(test::queryRows(&target, modulesQuery), targetBefore);
+
+    r = tool({QStringLiteral("import"), to, package, QStringLiteral("--on-conflict"), QStringLiteral("rename:_2")});
+    QCOMPARE(r.exit, 0);
+    QVERIFY(r.out.contains(QStringLiteral("不同\tKQDK\t考勤打卡\t改名为 KQDK_2\n")));
+    const QString rowQuery = QStringLiteral("select m.name,m.Title,m.AuthType,m.ModuleType,m.Configuration,g.title,"
+                                            "p.title from system_Modules m left join system_ModuleGroup g on "
+                                            "m.SmallClassId = g.id left join system_ModuleGroup p on g.parentid = p.id "
+                                            "where m.name = '%1'");
+    // Each module lands with its definition exact and under the same group path.
+    for (const auto &[source, copy] : {std::pair{"CCSQ", "CCSQ"}, std::pair{"KQDK", "KQDK_2"}}) {
+        QStringList want = test::queryRows(m_dm.get(), rowQuery.arg(QLatin1String(source)));
+        want[0].replace(QLatin1String(source), QLatin1String(copy));
+        QCOMPARE(test::queryRows(&target, rowQuery.arg(QLatin1String(copy))), want);
+    }
+    QCOMPARE(test::queryRows(&target, QStringLiteral("select moduleName from absolutenessModule order by 1")),
+             (QStringList{"HYSSQ", "KQDK"}));
+    QCOMPARE(
+        test::queryRows(&target, QStringLiteral("select count(*) from system_ModuleGroup where title = '人事管理'")),
+        QStringList{"1"});
+    QCOMPARE(listVersions(&target, QStringLiteral("KQDK_2")).at(0).action, QStringLiteral("导入"));
+
+    r = tool({QStringLiteral("import"), to, package, QStringLiteral("--on-conflict"), QStringLiteral("replace")});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(test::queryRows(&target, rowQuery.arg(QStringLiteral("KQDK"))),
+             test::queryRows(m_dm.get(), rowQuery.arg(QStringLiteral("KQDK"))));
+    QCOMPARE(test::queryRows(&target, QStringLiteral("select moduleName from absolutenessModule order by 1")),
+             QStringList{"HYSSQ"});
+    const QVector<VersionInfo> replaced = listVersions(&target, QStringLiteral("KQDK"));
+    QCOMPARE(replaced.size(), 2);
+    QCOMPARE(replaced.at(0).action, QStringLiteral("导入"));
+    QCOMPARE(loadVersion(&target, QStringLiteral("KQDK"), 2)->before,
+             QStringLiteral("<AddOnModule><Url>/old</Url></AddOnModule>"));
+}
+
+void TestHistory::refusedPackageWritesNothing_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a definition changed by hand") << "人力资源部"
+                                                  << "人力资源处"
+                                                  << "包已损坏，不能导入";
+    QTest::newRow("cut short") << "</QuorelPackage>"
+                               << ""
+                               << "包已损坏，不能导入";
+    QTest::newRow("a module taken out") << "<Module type=\"4\""
+                                        << "<Other type=\"4\""
+                                        << "包已损坏，不能导入";
+    QTest::newRow("a newer format") << "formatVersion=\"1\""
+                                    << "formatVersion=\"2\""
+                                    << "模块包的格式版本 2 比本程序能读的版本 1 新，请用新版程序导入";
+    QTest::newRow("no package at all") << "QuorelPackage"
+                                       << "Package"
+                                       << "不是模块包，不能导入";
+}
+
+void TestHistory::refusedPackageWritesNothing()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+    const QString package = m_dir->file(QStringLiteral("modules.xml"));
+    QCOMPARE(tool({QStringLiteral("export"), m_dm->database().databaseName(), package, QStringLiteral("--group"),
+                   QStringLiteral("人事管理")})
+                 .exit,
+             0);
+    QFile f(package);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.contains(from));
+    text.replace(from, to);
+    f.resize(0);
+    f.write(text.toUtf8());
+    f.close();
+
+    const QString target = m_dir->makeCatalogue(QStringLiteral("target.db"));
+    for (const QString &option : {QStringLiteral("--dry-run"), QStringLiteral("--on-conflict")}) {
+        QStringList args{QStringLiteral("import"), target, package, option};
+        if (option == QLatin1String("--on-conflict"))
+            args << QStringLiteral("replace");
+        const Run r = tool(args);
+        QCOMPARE(r.exit, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err, QStringLiteral("quorel-tool: %1\n").arg(message));
+    }
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, target));
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select count(*) from system_Modules")), QStringList{"0"});
+    QCOMPARE(test::queryRows(&dm, QStringLiteral("select count(*) from system_ModuleGroup")), QStringList{"0"});
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -1,0 +1,182 @@
+// The history of module definitions and packages, from the command line: what the "历史版本"
+// dialog and the package dialogs of the module search show and do.
+#include "store/DM.h"
+#include "store/History.h"
+#include "store/Package.h"
+#include "tool/Commands.h"
+#include "tool/ToolCommon.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace quorel::tool {
+
+namespace {
+
+bool versionNumber(const QString &arg, int *version)
+{
+    bool ok = false;
+    *version = arg.toInt(&ok);
+    return ok && *version > 0;
+}
+
+int noVersion(const QString &module, int version)
+{
+    return fail(QStringLiteral("模块 %1 没有第 %2 版").arg(module).arg(version));
+}
+
+} // namespace
+
+int history(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage();
+    TDMFrm dm;
+    QString error;
+    if (!openCatalogue(args.at(0), dm, &error))
+        return fail(error);
+    bool ok = false;
+    const QVector<VersionInfo> versions = listVersions(&dm, args.at(1), &ok);
+    if (!ok)
+        return fail(QStringLiteral("读取历史版本失败"));
+    for (const VersionInfo &v : versions)
+        printRow({QString::number(v.version), v.time, v.user, v.action, v.summary});
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int show(const QStringList &args)
+{
+    int version = 0;
+    if (args.size() != 3 || !versionNumber(args.at(2), &version))
+        return usage();
+    TDMFrm dm;
+    QString error;
+    if (!openCatalogue(args.at(0), dm, &error))
+        return fail(error);
+    const std::optional<Version> v = loadVersion(&dm, args.at(1), version);
+    if (!v)
+        return noVersion(args.at(1), version);
+    return printBytes(v->module.configuration.toUtf8());
+}
+
+int diff(const QStringList &args)
+{
+    int first = 0, second = 0;
+    if (args.size() != 4 || !versionNumber(args.at(2), &first) || !versionNumber(args.at(3), &second))
+        return usage();
+    TDMFrm dm;
+    QString error;
+    if (!openCatalogue(args.at(0), dm, &error))
+        return fail(error);
+    const std::optional<Version> a = loadVersion(&dm, args.at(1), first);
+    if (!a)
+        return noVersion(args.at(1), first);
+    const std::optional<Version> b = loadVersion(&dm, args.at(1), second);
+    if (!b)
+        return noVersion(args.at(1), second);
+    for (const ModuleChange &c : compareStates(a->module, b->module))
+        printRow({c.line()});
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int restore(const QStringList &args)
+{
+    int version = 0;
+    if (args.size() != 3 || !versionNumber(args.at(2), &version))
+        return usage();
+    TDMFrm dm;
+    QString error;
+    if (!openCatalogue(args.at(0), dm, &error))
+        return fail(error);
+    switch (restoreVersion(&dm, args.at(1), version)) {
+    case RestoreResult::Restored:
+        // The definition is restored all the same.
+        if (lastHistoryState(&dm) == HistoryState::NotKept)
+            fail(QString::fromUtf8(kNoHistoryMessage));
+        return 0;
+    case RestoreResult::NoSuchVersion:
+        return noVersion(args.at(1), version);
+    case RestoreResult::NoSuchModule:
+    case RestoreResult::NameTaken:
+        return fail(QStringLiteral("没有模块 %1").arg(args.at(1)));
+    case RestoreResult::Failed:
+        break;
+    }
+    return fail(QStringLiteral("恢复失败"));
+}
+
+int exportPackage(const QStringList &args)
+{
+    if (args.size() < 3)
+        return usage();
+    const bool byGroup = args.at(2) == QLatin1String("--group");
+    if (byGroup && args.size() != 4)
+        return usage();
+    TDMFrm dm;
+    QString error;
+    if (!openCatalogue(args.at(0), dm, &error))
+        return fail(error);
+    QVector<PackageModule> modules;
+    const bool collected =
+        byGroup ? collectGroup(&dm, args.at(3), modules, &error) : collectModules(&dm, args.mid(2), modules, &error);
+    if (!collected)
+        return fail(error);
+    QSaveFile file(args.at(1));
+    if (!file.open(QIODevice::WriteOnly) || file.write(writePackage(modules)) < 0 || !file.commit())
+        return fail(QStringLiteral("不能写入 %1").arg(args.at(1)));
+    return 0;
+}
+
+int importPackage(const QStringList &args)
+{
+    QStringList files;
+    bool dryRun = false;
+    ImportItem::Choice onConflict = ImportItem::Skip;
+    QString suffix;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else if (a == QLatin1String("--on-conflict") && i + 1 < args.size()) {
+            const QString rule = args.at(++i);
+            if (rule == QLatin1String("skip"))
+                onConflict = ImportItem::Skip;
+            else if (rule == QLatin1String("replace"))
+                onConflict = ImportItem::Replace;
+            else if (rule.startsWith(QLatin1String("rename:")) && rule.size() > 7)
+                onConflict = ImportItem::Rename, suffix = rule.mid(7);
+            else
+                return usage();
+        } else if (!a.startsWith(QLatin1String("--"))) {
+            files << a;
+        } else {
+            return usage();
+        }
+    }
+    if (files.size() != 2)
+        return usage();
+    QFile in(files.at(1));
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("不能读取 %1").arg(files.at(1)));
+    const ReadPackage package = readPackage(in.readAll());
+    if (!package.ok)
+        return fail(package.error);
+    TDMFrm dm;
+    QString error;
+    if (!openCatalogue(files.at(0), dm, &error))
+        return fail(error);
+    ImportPreview preview;
+    if (!previewImport(&dm, package.modules, preview, &error))
+        return fail(error);
+    chooseForConflicts(preview, onConflict, suffix);
+    for (const QString &line : previewLines(preview))
+        printRow({line});
+    std::fflush(stdout);
+    if (dryRun)
+        return 0;
+    if (!runImport(&dm, preview, nullptr, &error))
+        return fail(error);
+    return 0;
+}
+
+} // namespace quorel::tool

@@ -10,6 +10,8 @@ int createCatalogue(const QStringList &args);
 int pinyin(QStringList args);
 int tableScript(const QStringList &args);
 int permissions(const QStringList &args);
+int syncScript(const QStringList &args);
+int sync(const QStringList &args);
 int history(const QStringList &args);
 int show(const QStringList &args);
 int diff(const QStringList &args);

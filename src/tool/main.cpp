@@ -26,6 +26,8 @@ int usage()
     std::fputs("usage: quorel-tool create-catalogue FILE [--demo]\n"
                "       quorel-tool pinyin [--phrases FILE] [TEXT...]\n"
                "       quorel-tool table-script FILE MODULE\n"
+               "       quorel-tool sync-script FILE MODULE [--allow-loss]\n"
+               "       quorel-tool sync FILE MODULE [--allow-loss]\n"
                "       quorel-tool permissions FILE --dept DEPT [--post POST [--person NUMBER]] [--title TEXT]\n"
                "                   [--multiple] [--hide-unassigned]\n"
                "       quorel-tool permissions FILE --module NAME\n"
@@ -208,6 +210,8 @@ const Command commands[] = {
     {"create-catalogue", createCatalogue},
     {"pinyin", [](const QStringList &args) { return pinyin(args); }},
     {"table-script", tableScript},
+    {"sync-script", syncScript},
+    {"sync", sync},
     {"permissions", permissions},
     {"history", history},
     {"show", show},

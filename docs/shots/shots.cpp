@@ -4,6 +4,7 @@
 // 1280×800, so no display is needed. `--list` prints the names of the pictures it makes.
 
 #include "app/AppWindows.h"
+#include "app/ServerFields.h"
 #include "app/mainFrm.h"
 #include "app/selServer.h"
 #include "catalogue/newModule.h"
@@ -55,6 +56,7 @@ const QSize kScreen(1280, 800);
 // Every picture this program makes, in the order it makes them.
 const char *const kShots[] = {
     "login",
+    "login-refused",
     "main",
     "module-search",
     "new-module",
@@ -248,6 +250,17 @@ void shoot(const QString &out)
     AppWindows &w = appWindows();
 
     save(out, QStringLiteral("login"), w.selServerFrm);
+    // A server that refuses the connection: the login window says so in its status line.
+    ServerFields *f = w.selServerFrm->fields();
+    const QStringList demo = {f->edtIP->text(), f->edtDBName->text()};
+    f->edtIP->setText(QStringLiteral("127.0.0.1,1"));
+    f->edtDBName->setText(QStringLiteral("QuorelOA"));
+    f->edtUserName->setText(QStringLiteral("sa"));
+    w.selServerFrm->connectServer();
+    save(out, QStringLiteral("login-refused"), w.selServerFrm);
+    f->edtIP->setText(demo[0]);
+    f->edtDBName->setText(demo[1]);
+    f->edtUserName->clear();
     w.selServerFrm->connectServer();
     if (!w.mainFrm->isVisible()) {
         g_failures << QStringLiteral("login: the demo catalogue did not open");

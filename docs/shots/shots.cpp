@@ -27,6 +27,7 @@
 #include "viewer/ViewRole.h"
 #include "widgets/MessageBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -68,6 +69,7 @@ const char *const kShots[] = {
     "warnings",
     "approvals",
     "field-mappings",
+    "edit-history",
     "save-as",
     "build-confirm",
     "table-script",
@@ -346,6 +348,16 @@ void shoot(const QString &out)
         } else {
             g_failures << QStringLiteral("designer: no field SSBM");
         }
+
+        // Two fields added by their Alt keys' slot: steps that 历史 lists.
+        designer->AddFieldOfKind(FieldKind::TextBox);
+        designer->AddFieldOfKind(FieldKind::IntBox);
+        if (QAction *history = designer->findChild<QAction *>(QStringLiteral("actHistory")))
+            withModal(
+                QStringLiteral("edit history"), [history] { history->trigger(); },
+                [&](QWidget *) { save(out, QStringLiteral("edit-history")); });
+        else
+            g_failures << QStringLiteral("designer: no 历史 action");
 
         withModal(
             QStringLiteral("save as"), [designer] { designer->btnSaveAsClick(); },

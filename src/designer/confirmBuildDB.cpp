@@ -28,11 +28,14 @@ TconfirmBuildDBFrm::TconfirmBuildDBFrm(QWidget *parent)
     buttons->addStretch();
     m_generate = addButton(this, buttons, "btnGenerate", QStringLiteral("生成"));
     QPushButton *sql = addButton(this, buttons, "btnShowSql", QStringLiteral("查看SQL"));
+    // Keeping the rows drops nothing, so it needs no OK.
+    QPushButton *sync = addButton(this, buttons, "btnSync", QStringLiteral("同步(保留数据)"));
     QPushButton *close = addButton(this, buttons, "btnClose", QStringLiteral("关闭"));
     layout->addLayout(buttons);
 
     connect(m_generate, &QPushButton::clicked, this, &TconfirmBuildDBFrm::btnGenerateClick);
     connect(sql, &QPushButton::clicked, this, &TconfirmBuildDBFrm::btnShowSqlClick);
+    connect(sync, &QPushButton::clicked, this, &TconfirmBuildDBFrm::btnSyncClick);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     // Only the exact capitals count: a lower-case "ok" leaves the build locked.
     unlockWithOK(m_edit, m_generate);
@@ -57,6 +60,12 @@ void TconfirmBuildDBFrm::btnGenerateClick()
 void TconfirmBuildDBFrm::btnShowSqlClick()
 {
     m_choice = ShowSql;
+    close();
+}
+
+void TconfirmBuildDBFrm::btnSyncClick()
+{
+    m_choice = Sync;
     close();
 }
 

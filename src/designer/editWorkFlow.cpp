@@ -6,6 +6,8 @@
 #include "designer/editSubTable.h"
 #include "designer/model/DatabaseBuild.h"
 #include "designer/model/TableScript.h"
+#include "designer/model/TableSync.h"
+#include "designer/syncTables.h"
 #include "editors/EditorDocument.h"
 #include "rules/RuleEditors.h"
 #include "store/SqlComponent.h"
@@ -47,6 +49,7 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
                       void (TeditWorkFlowFrm::*slot)()) { return addTool(tools, name, caption, icon, slot); };
     action("btnSave", "保存", QStyle::SP_DialogSaveButton, &TeditWorkFlowFrm::btnSaveClick);
     action("btnSaveAs", "另存为", QStyle::SP_FileIcon, &TeditWorkFlowFrm::btnSaveAsClick);
+    action("btnSync", "同步(保留数据)", QStyle::SP_BrowserReload, &TeditWorkFlowFrm::btnSyncClick);
     action("btnClose", "关闭", QStyle::SP_DialogCloseButton, &TeditWorkFlowFrm::btnCloseClick);
     tools->addSeparator();
     m_delete = action("btnDelete", "删除所选组件", QStyle::SP_TrashIcon, &TeditWorkFlowFrm::btnDeleteClick);
@@ -503,6 +506,10 @@ void TeditWorkFlowFrm::BuildDatabase()
             m_services.showSql(scriptLines(script));
         return;
     }
+    if (confirm->choice() == TconfirmBuildDBFrm::Sync) {
+        SyncTables();
+        return;
+    }
     if (confirm->choice() != TconfirmBuildDBFrm::Generate)
         return;
     const RecordsReport report = ReportRecords(m_services.dm, m_model->TableNames());
@@ -523,6 +530,24 @@ void TeditWorkFlowFrm::BuildDatabase()
         showNotice(this, QStringLiteral("数据库生成成功!"));
     else
         showError(this, QStringLiteral("数据库生成失败!"), built.error);
+}
+
+void TeditWorkFlowFrm::btnSyncClick()
+{
+    if (m_model && SaveDocument())
+        SyncTables();
+}
+
+void TeditWorkFlowFrm::SyncTables()
+{
+    SyncPlan plan;
+    QString error;
+    if (!planSync(m_services.dm, *m_model, &plan, &error)) {
+        showError(this, QStringLiteral("同步失败，数据库没有任何改变!"), error);
+        return;
+    }
+    TsyncTablesFrm window(m_services.dm, std::move(plan), this);
+    window.exec();
 }
 
 void TeditWorkFlowFrm::btnSaveAsClick()

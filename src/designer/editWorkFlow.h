@@ -66,6 +66,9 @@ public slots:
     TWorkFlowControl *AddFieldOfKind(FieldKind kind);
     bool SaveDocument();
     void BuildDatabase();
+    // Saves, then shows the plan that brings the tables to the design with their rows kept.
+    void btnSyncClick();
+    void SyncTables();
     void EditorClick(QWidget *widget);
     void surfaceClick();
     void dataInspectEdited(const QString &row);

@@ -6,11 +6,16 @@
 #include "designer/WorkFlowSaveAs.h"
 #include "designer/confirmBuildDB.h"
 #include "designer/editWorkFlow.h"
+#include "designer/model/DatabaseBuild.h"
+#include "designer/syncTables.h"
 #include "store/DM.h"
 #include "store/codes.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -35,6 +40,8 @@ private slots:
     void failedBuildGivesTheReason_data();
     void failedBuildGivesTheReason();
     void recordsWarningShowsOneLinePerTable();
+    void syncKeepsRows_data();
+    void syncKeepsRows();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
@@ -79,6 +86,8 @@ void TestBuildDialogs::confirmationNeedsCapitalOK_data()
                                                << "enter" << false << -1;
     QTest::newRow("查看SQL needs no OK") << ""
                                          << "btnShowSql" << false << int(TconfirmBuildDBFrm::ShowSql);
+    QTest::newRow("同步(保留数据) needs no OK") << ""
+                                                << "btnSync" << false << int(TconfirmBuildDBFrm::Sync);
     QTest::newRow("关闭 chooses nothing") << "OK"
                                           << "btnClose" << true << int(TconfirmBuildDBFrm::None);
 }
@@ -330,6 +339,124 @@ void TestBuildDialogs::recordsWarningShowsOneLinePerTable()
     QCOMPARE(shown, QStringLiteral("没有表REC_MX//\n表REC_MX2有记录0行 //\n表REC有记录2行 //"));
     QCOMPARE(lines, 3);
     QCOMPARE(rows(QStringLiteral("select count(*) from REC")), QStringList{"2"});
+}
+
+void TestBuildDialogs::syncKeepsRows_data()
+{
+    QTest::addColumn<QString>("from"); // the tool bar's action or the build confirmation's button
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<bool>("hint");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("rows");
+    const QString in = fieldXml("TextBox", "XM", "<length>20</length>");
+    const QString narrow = fieldXml("TextBox", "XM", "<length>2</length>");
+    const QString added = QStringLiteral("<Data-Field><type>IntBox</type><name>NL</name><canNull>true</canNull>"
+                                         "</Data-Field>");
+    const QString sl =
+        QStringLiteral("<Data-Field><type>IntBox</type><name>SL</name><canNull>true</canNull></Data-Field>");
+    const QStringList kept{"N1|张三丰", "N2|李四"};
+    QTest::newRow("tool bar, the loss step left unticked: only the lossless one runs")
+        << "btnSync" << narrow + sl + added << false << QStringList{"可能丢失数据", "无损"} << false
+        << QStringList{"未执行：表SYNC 缩短字段XM：varchar(20) NOT NULL → varchar(2) NOT NULL",
+                       "已完成：表SYNC 增加字段NL：int NULL"}
+        << QStringList{"N1|NULL|张三丰", "N2|NULL|李四"};
+    QTest::newRow("build confirmation, the loss step ticked: the value cut as planned")
+        << "confirmation" << narrow + sl + added << true << QStringList{"可能丢失数据", "无损"} << false
+        << QStringList{"已完成：表SYNC 缩短字段XM：varchar(20) NOT NULL → varchar(2) NOT NULL",
+                       "已完成：表SYNC 增加字段NL：int NULL"}
+        << QStringList{"N1|NULL|张三", "N2|NULL|李四"};
+    QTest::newRow("a rename shows a drop and an add, with the hint; the drop refused")
+        << "btnSync" << fieldXml("TextBox", "MC", "<length>20</length>") + sl << false
+        << QStringList{"无损", "可能丢失数据"} << true
+        << QStringList{"已完成：表SYNC 增加字段MC：varchar(20) NOT NULL",
+                       "未执行：表SYNC 删除字段XM：varchar(20) NOT NULL"}
+        << QStringList{"N1||张三丰", "N2||李四"};
+    QTest::newRow("ticked NOT NULL over a NULL fails: nothing changes")
+        << "btnSync" << in + fieldXml("IntBox", "SL") + added << true << QStringList{"可能丢失数据", "无损"} << false
+        << QStringList{"同步失败，数据库没有任何改变!"} << kept;
+}
+
+void TestBuildDialogs::syncKeepsRows()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, fields);
+    QFETCH(bool, tick);
+    QFETCH(QStringList, marks);
+    QFETCH(bool, hint);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, rows);
+    // The module in use: its table built from the first design and holding two records.
+    TDMFrm *dm = appWindows().DMFrm;
+    const QString before =
+        moduleXml(fieldXml("TextBox", "XM", "<length>20</length>") +
+                  QStringLiteral("<Data-Field><type>IntBox</type><name>SL</name><canNull>true</canNull></Data-Field>"));
+    auto built = TWorkFlowModule::fromConfiguration(before, QStringLiteral("SYNC"));
+    QVERIFY(built && RunTableScript(dm, *built).ok);
+    this->rows(QStringLiteral("insert into SYNC (Number, XM, SL) values ('N1', '张三丰', 5), ('N2', '李四', NULL)"));
+    QVERIFY(test::createModuleRow(QStringLiteral("SYNC"), QStringLiteral("同步"), WorkflowModule, moduleXml(fields)));
+    auto w = openDesigner(QStringLiteral("SYNC"), true);
+    QVERIFY(w);
+
+    test::MessageRecorder boxes;
+    boxes.expect(QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"));
+    if (results.size() == 1)
+        boxes.expect(QStringLiteral("错误"), results.first(), MsgOk, MsgIcon::Error);
+    QStringList shownMarks, shownResults;
+    bool checkable = false;
+    bool hintShown = false;
+    auto drivePlan = [&](QWidget *d) {
+        auto *plan = qobject_cast<TsyncTablesFrm *>(d);
+        QVERIFY(plan);
+        QCOMPARE(plan->windowTitle(), QStringLiteral("同步(保留数据)"));
+        hintShown = plan->renameHint()->isVisibleTo(plan);
+        QTreeWidget *steps = plan->steps();
+        for (int i = 0; i < steps->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = steps->topLevelItem(i);
+            shownMarks << item->text(0);
+            const bool loss = item->text(0) == QStringLiteral("可能丢失数据");
+            // Only loss steps can be ticked, and none is ticked to begin with.
+            QCOMPARE(bool(item->flags() & Qt::ItemIsUserCheckable), loss);
+            if (loss) {
+                checkable = true;
+                QCOMPARE(item->checkState(0), Qt::Unchecked);
+                if (tick)
+                    item->setCheckState(0, Qt::Checked);
+            }
+        }
+        plan->findChild<QPushButton *>(QStringLiteral("btnRun"))->click();
+        for (int i = 0; i < plan->results()->count(); ++i)
+            shownResults << plan->results()->item(i)->text();
+        plan->findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
+    };
+    std::shared_ptr<test::ModalDriver> planDriver;
+    std::shared_ptr<test::ModalDriver> confirmDriver;
+    if (from == QLatin1String("confirmation")) {
+        confirmDriver = test::runModal([&](QWidget *d) {
+            auto *confirm = qobject_cast<TconfirmBuildDBFrm *>(d);
+            QVERIFY(confirm);
+            planDriver = test::runModal(drivePlan);
+            confirm->findChild<QPushButton *>(QStringLiteral("btnSync"))->click();
+        });
+        w->btnSaveClick();
+        QVERIFY(confirmDriver->ran);
+    } else {
+        planDriver = test::runModal(drivePlan);
+        w->findChild<QAction *>(from)->trigger();
+    }
+    QVERIFY(planDriver && planDriver->ran);
+    VERIFY_MESSAGES(boxes);
+    QCOMPARE(shownMarks, marks);
+    QVERIFY(checkable);
+    QCOMPARE(hintShown, hint);
+    if (results.size() == 1)
+        QCOMPARE(shownResults.value(0), results.first());
+    else
+        QCOMPARE(shownResults, results);
+    const QStringList columns = this->rows(QStringLiteral("select name from pragma_table_info('SYNC') where name in "
+                                                          "('XM', 'NL', 'MC') order by name"));
+    QCOMPARE(this->rows("select Number, " + columns.join(", ") + " from SYNC order by Number"), rows);
 }
 
 QTEST_MAIN(TestBuildDialogs)

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringList>
 
 #include <functional>
@@ -98,51 +99,73 @@ public:
         QObject::connect(m_surface, &DesignSurface::dropped, context,
                          [this](const QMimeData *data, const QPoint &pos) { dropOnSurface(data, pos); });
         QObject::connect(m_surface, &DesignSurface::surfaceResized, context, [this] { Arrange(); });
+        // Before the view paints what the scroll uncovered.
+        QObject::connect(m_surface->verticalScrollBar(), &QScrollBar::valueChanged, context, [this] { fillView(); });
         QObject::connect(palette, &Palette::dragEnded, context, [this] { m_palette->setSelectedIndex(0); });
     }
 
-    void setSet(TFieldControlSet<Control> *set)
-    {
-        m_set = set;
-        for (int i = 0; set && i < set->count(); ++i)
-            addWidgets(set->at(i));
-    }
+    // The fields' widgets are made when they come into sight or are asked for (samplesOf), so
+    // opening a large module makes only what the view shows.
+    void setSet(TFieldControlSet<Control> *set) { m_set = set; }
     TFieldControlSet<Control> *set() const { return m_set; }
 
-    // The label and sample of a new or loaded field.
-    void addWidgets(Control *field)
+    struct Samples
     {
-        QLabel *label = makeFieldLabel(field->caption(), m_surface->host());
-        label->setObjectName(field->labelId());
-        DesignSurface::setDraggable(label, true);
-        QWidget *editor = makeSample(field->kind(), field->name(), field->editorHeight(), m_columns, m_surface->host());
-        editor->setObjectName(field->editorId());
-        field->setWidgets(label, editor);
+        QLabel *label = nullptr;
+        QWidget *editor = nullptr;
+    };
+
+    // The one way to a field's label and sample: a field that has none yet gets them here, placed
+    // where the latest layout put the field.
+    Samples samplesOf(Control *field)
+    {
+        if (!field)
+            return {};
+        if (!field->labelWidget() || !field->editorWidget()) {
+            makeSamples(field);
+            layOut();
+            placeSamples(field);
+        }
+        return {qobject_cast<QLabel *>(field->labelWidget()), qobject_cast<QWidget *>(field->editorWidget())};
     }
+
+    // The label or sample carrying that object name ("lbl" or "edt" and the field's name), made
+    // when missing; null when no field carries it.
+    QWidget *sampleNamed(const QString &objectName)
+    {
+        if (!m_set)
+            return nullptr;
+        if (Control *f = m_set->FindByLabel(objectName))
+            return samplesOf(f).label;
+        if (Control *f = m_set->FindByEditor(objectName))
+            return samplesOf(f).editor;
+        return nullptr;
+    }
+
+    // Whether the field's widgets exist yet.
+    static bool hasSamples(const Control *field) { return field->labelWidget() && field->editorWidget(); }
 
     void Arrange()
     {
         if (!m_set)
             return;
-        const int width = m_surface->surfaceWidth();
-        const QList<int> empty = m_set->Arrange(width, m_surface->scrollY(), [width](const TFieldControl &f) {
-            auto *l = qobject_cast<QLabel *>(f.labelWidget());
-            return l ? fitCaption(l, f.caption(), captionRoom(f, width)) : 0;
-        });
+        m_arrangedWidth = m_surface->surfaceWidth();
+        m_arrangedScroll = m_surface->scrollY();
+        m_arrangedOrigin = m_surface->toCanvas(QPoint(0, 0));
+        const QList<int> empty = layOut();
         for (int i : empty)
             showMessage(m_parent, QStringLiteral("提示"), QStringLiteral("出错了") + QString::number(i),
                         MsgIcon::Warning);
+        // Fields the layout brought into sight get their widgets; their captions' widths then
+        // decide where their editors go.
+        if (!makeInSight().isEmpty())
+            layOut();
         int bottom = 0;
         for (int i = 0; i < m_set->count(); ++i) {
             Control *f = m_set->at(i);
-            auto *label = qobject_cast<QWidget *>(f->labelWidget());
-            auto *editor = qobject_cast<QWidget *>(f->editorWidget());
-            if (!label || !editor)
-                continue;
             const FieldGeometry &g = f->geometry();
-            m_surface->place(label, QRect(QPoint(g.labelLeft, g.labelTop), label->sizeHint()));
-            m_surface->place(editor, QRect(g.editorLeft, g.editorTop, qMax(g.editorWidth, 10), g.editorHeight));
-            bottom = qMax(bottom, g.editorTop + g.editorHeight + m_surface->scrollY());
+            bottom = qMax(bottom, g.editorTop + g.editorHeight + m_arrangedScroll);
+            placeSamples(f);
         }
         m_surface->setContentHeight(bottom + 20);
         placeFrames();
@@ -167,7 +190,8 @@ public:
         Control *field = m_set->AddField(kind);
         if (!field)
             return nullptr;
-        addWidgets(field);
+        // Selected at once, so made at once; the layout below places them.
+        makeSamples(field);
         m_window.select(field);
         Arrange();
         if (m_window.added)
@@ -218,7 +242,9 @@ public:
     void moveToDrop(QWidget *child, const QPoint &pos)
     {
         if (Control *field = fieldOf(child)) {
-            m_set->MoveToDrop(field, pos.x(), pos.y(), m_surface->surfaceWidth());
+            // The labels' places are those of the latest layout; a scroll since then moved them.
+            const QPoint at = pos + m_surface->toCanvas(QPoint(0, 0)) - m_arrangedOrigin;
+            m_set->MoveToDrop(field, at.x(), at.y(), m_surface->surfaceWidth());
             Arrange();
             m_window.record(m_window.movedStep + field->name());
         }
@@ -297,18 +323,17 @@ public:
             m_surface->setMarked({});
             return;
         }
-        m_surface->setMarked(
-            {qobject_cast<QWidget *>(field->labelWidget()), qobject_cast<QWidget *>(field->editorWidget())});
+        const Samples samples = samplesOf(field);
+        m_surface->setMarked({samples.label, samples.editor});
     }
 
     // Scrolls the surface so that the field, label and editor, is in sight.
     void reveal(Control *field)
     {
-        auto *label = qobject_cast<QWidget *>(field->labelWidget());
-        auto *editor = qobject_cast<QWidget *>(field->editorWidget());
-        if (!label || !editor)
+        const Samples samples = samplesOf(field);
+        if (!samples.label || !samples.editor)
             return;
-        const QRect both = label->geometry() | editor->geometry();
+        const QRect both = samples.label->geometry() | samples.editor->geometry();
         m_surface->ensureVisible(both.center().x(), both.center().y(), both.width() / 2 + 10, both.height() / 2 + 10);
     }
 
@@ -332,12 +357,13 @@ public:
                 showMessage(m_parent, QStringLiteral("错误"), QStringLiteral("请不要使用中文字段名!"),
                             MsgIcon::Warning);
         }
-        if (auto *label = qobject_cast<QLabel *>(field->labelWidget())) {
+        const Samples samples = samplesOf(field);
+        if (QLabel *label = samples.label) {
             label->setObjectName(field->labelId());
             label->setText(field->caption());
             label->adjustSize();
         }
-        if (auto *editor = qobject_cast<QWidget *>(field->editorWidget())) {
+        if (QWidget *editor = samples.editor) {
             editor->setObjectName(field->editorId());
             refreshSample(editor, field->kind(), field->name());
         }
@@ -353,6 +379,91 @@ public:
     }
 
 private:
+    // The label and sample of a field, made without placing them.
+    void makeSamples(Control *field)
+    {
+        QLabel *label = makeFieldLabel(field->caption(), m_surface->host());
+        label->setObjectName(field->labelId());
+        DesignSurface::setDraggable(label, true);
+        QWidget *editor = makeSample(field->kind(), field->name(), field->editorHeight(), m_columns, m_surface->host());
+        editor->setObjectName(field->editorId());
+        field->setWidgets(label, editor);
+    }
+
+    // The set's layout at the width and scroll position of the latest Arrange; a field without
+    // widgets counts with a caption of no width, which moves only its own editor.
+    QList<int> layOut()
+    {
+        const int width = m_arrangedWidth;
+        return m_set->Arrange(width, m_arrangedScroll, [width](const TFieldControl &f) {
+            auto *l = qobject_cast<QLabel *>(f.labelWidget());
+            return l ? fitCaption(l, f.caption(), captionRoom(f, width)) : 0;
+        });
+    }
+
+    // Moves the field's widgets, if it has any, to where the latest layout put it.
+    void placeSamples(Control *field)
+    {
+        auto *label = qobject_cast<QWidget *>(field->labelWidget());
+        auto *editor = qobject_cast<QWidget *>(field->editorWidget());
+        if (!label || !editor)
+            return;
+        // The layout's client coordinates are those of the scroll position it was made at.
+        const QPoint shift = m_arrangedOrigin;
+        const FieldGeometry &g = field->geometry();
+        setGeometry(label, QRect(QPoint(g.labelLeft, g.labelTop) + shift, label->sizeHint()));
+        setGeometry(editor,
+                    QRect(QPoint(g.editorLeft, g.editorTop) + shift, QSize(qMax(g.editorWidth, 10), g.editorHeight)));
+    }
+
+    static void setGeometry(QWidget *w, const QRect &canvasRect)
+    {
+        if (w->geometry() != canvasRect)
+            w->setGeometry(canvasRect);
+    }
+
+    // The part of the canvas a paint may show soon: the view and half a view above and below it.
+    QPair<int, int> sightBand() const
+    {
+        const int top = m_surface->toCanvas(QPoint(0, 0)).y();
+        const int height = m_surface->viewport()->height();
+        return {top - height / 2, top + height + height / 2};
+    }
+
+    // Makes the widgets of the fields the latest layout put in sight; returns those it made.
+    QList<Control *> makeInSight()
+    {
+        const auto [top, bottom] = sightBand();
+        QList<Control *> made;
+        for (int i = 0; i < m_set->count(); ++i) {
+            Control *f = m_set->at(i);
+            if (hasSamples(f))
+                continue;
+            const FieldGeometry &g = f->geometry();
+            const int upper = qMin(g.labelTop, g.editorTop) + m_arrangedOrigin.y();
+            const int lower = qMax(g.labelTop + 20, g.editorTop + g.editorHeight) + m_arrangedOrigin.y();
+            if (lower < top || upper > bottom)
+                continue;
+            makeSamples(f);
+            made << f;
+        }
+        return made;
+    }
+
+    // After a scroll: the fields that came into sight get their widgets, placed as the latest
+    // Arrange placed the others.
+    void fillView()
+    {
+        if (!m_set)
+            return;
+        const QList<Control *> made = makeInSight();
+        if (made.isEmpty())
+            return;
+        layOut();
+        for (Control *f : made)
+            placeSamples(f);
+    }
+
     void placeFrames()
     {
         while (m_frames.size() < m_framed.size())
@@ -361,8 +472,9 @@ private:
             QWidget *frame = m_frames.at(i);
             if (!frame)
                 continue;
-            auto *label = i < m_framed.size() ? qobject_cast<QWidget *>(m_framed.at(i)->labelWidget()) : nullptr;
-            auto *editor = i < m_framed.size() ? qobject_cast<QWidget *>(m_framed.at(i)->editorWidget()) : nullptr;
+            const Samples samples = i < m_framed.size() ? samplesOf(m_framed.at(i)) : Samples();
+            QWidget *label = samples.label;
+            QWidget *editor = samples.editor;
             if (!label || !editor) {
                 frame->hide();
                 continue;
@@ -405,6 +517,10 @@ private:
     QWidget *m_parent;
     bool m_columns;
     TFieldControlSet<Control> *m_set = nullptr;
+    // The surface's width and scroll position at the latest Arrange.
+    int m_arrangedWidth = 0;
+    int m_arrangedScroll = 0;
+    QPoint m_arrangedOrigin;
     QList<Control *> m_framed;
     QList<QPointer<QWidget>> m_frames;
 };

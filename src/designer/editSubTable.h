@@ -30,6 +30,8 @@ public:
     TWorkFlowSubTableControl *currentColumn() const { return m_current; }
     Palette *palette() const { return m_palette; }
     DesignSurface *surface() const { return m_surface; }
+    // The columns on the surface; their widgets are reached through its samplesOf and sampleNamed.
+    FieldBoard<TWorkFlowSubTableControl> &board() { return m_board; }
     PropertyInspector *dataInspect() const { return m_inspect; }
     QAction *deleteAction() const { return m_delete; }
     // Told after each completed edit, with the edit's name: the designer records it as a step of

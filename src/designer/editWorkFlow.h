@@ -53,6 +53,8 @@ public:
     QList<TWorkFlowControl *> selectedFields() const { return m_selected; }
     Palette *palette() const { return m_palette; }
     DesignSurface *surface() const { return m_surface; }
+    // The fields on the surface; their widgets are reached through its samplesOf and sampleNamed.
+    FieldBoard<TWorkFlowControl> &board() { return m_board; }
     PropertyInspector *moduleInspect() const { return m_moduleInspect; }
     PropertyInspector *dataInspect() const { return m_dataInspect; }
     bool dataPageShown() const;

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDrag>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -38,6 +40,18 @@
 using namespace quorel;
 
 namespace {
+// Delivers a drag to `target` at `pos` the way the platform would, and answers what it did.
+Qt::DropAction deliverDrop(QWidget *target, const QPoint &pos, const QMimeData *data, Qt::DropActions actions)
+{
+    QDragEnterEvent enter(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
 const QString kError = QStringLiteral("错误");
 const QString kNotice = QStringLiteral("提示");
 } // namespace
@@ -70,6 +84,9 @@ private slots:
     void keysWalkAndMoveTheFields();
     void ctrlClickSelectsSeveral();
     void manyFieldsOnTheSurface();
+    void aLargeModuleLooksWhole_data();
+    void aLargeModuleLooksWhole();
+    void fieldsOutOfSightAnswerAsTheOthers();
     void aDraftComesBackIntoTheDesigner();
 
 private:
@@ -88,9 +105,12 @@ private:
         const QWidget *child = qobject_cast<QWidget *>(widget);
         QTest::mouseClick(w->surface()->canvas(), Qt::LeftButton, {}, child->geometry().center());
     }
-    static QWidget *label(const TWorkFlowControl *f) { return qobject_cast<QWidget *>(f->labelWidget()); }
-    static QWidget *editor(const TWorkFlowControl *f) { return qobject_cast<QWidget *>(f->editorWidget()); }
+    // A field's widgets, made if the field had none yet.
+    static QWidget *label(TeditWorkFlowFrm *w, TWorkFlowControl *f) { return w->board().samplesOf(f).label; }
+    static QWidget *editor(TeditWorkFlowFrm *w, TWorkFlowControl *f) { return w->board().samplesOf(f).editor; }
     TeditWorkFlowFrm *openShown();
+    // KHGL with that many fields of every kind, some with captions too long for their place.
+    TeditWorkFlowFrm *openLarge(int count);
     static QStringList names(TeditWorkFlowFrm *w)
     {
         QStringList list;
@@ -98,9 +118,11 @@ private:
             list << w->model()->fields().at(i)->name();
         return list;
     }
-    // The fields the surface shows, by their labels.
+    // The fields the surface shows, by their labels, once every field's widgets are made.
     static int canvasFields(TeditWorkFlowFrm *w)
     {
+        for (int i = 0; i < w->model()->fields().count(); ++i)
+            w->board().samplesOf(w->model()->fields().at(i));
         int n = 0;
         for (QLabel *l : w->surface()->canvas()->findChildren<QLabel *>())
             n += l->isVisibleTo(w->surface()->canvas()) && l->objectName().startsWith(QLatin1String("lbl"));
@@ -184,13 +206,13 @@ void TestDesigner::aUsersPath()
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(w->model()->fields().count(), 4);
     QCOMPARE(w->model()->fields().at(3)->kind(), FieldKind::SubTable);
-    w->EditorClick(qobject_cast<QWidget *>(w->model()->fields().at(3)->editorWidget()));
+    w->EditorClick(editor(w, w->model()->fields().at(3)));
     w->btnDeleteClick();
     QCOMPARE(w->model()->fields().at(2)->kind(), FieldKind::IntBox);
 
     // The text field: names refused and accepted, then a Chinese caption proposes its name.
     TWorkFlowControl *text = w->model()->fields().at(1);
-    w->EditorClick(qobject_cast<QWidget *>(text->editorWidget()));
+    w->EditorClick(editor(w, text));
     QCOMPARE(w->currentField(), text);
     boxes.expect(kError, QStringLiteral("数据未被保存：字段名称不能为特殊字符"), MsgOk, MsgIcon::Error);
     edit(w, QStringLiteral("rowName"), QStringLiteral("KH名"));
@@ -210,8 +232,8 @@ void TestDesigner::aUsersPath()
     QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), text->name());
     edit(w, QStringLiteral("rowCaption"), QStringLiteral("客户名称"));
     QCOMPARE(text->name(), QStringLiteral("KHMC"));
-    QCOMPARE(qobject_cast<QWidget *>(text->editorWidget())->objectName(), QStringLiteral("edtKHMC"));
-    QCOMPARE(qobject_cast<QLineEdit *>(text->editorWidget())->text(), QStringLiteral("KHMC"));
+    QCOMPARE(editor(w, text)->objectName(), QStringLiteral("edtKHMC"));
+    QCOMPARE(qobject_cast<QLineEdit *>(editor(w, text))->text(), QStringLiteral("KHMC"));
 
     // A field that may not be empty cannot be hidden; once nullable, it can.
     boxes.expect(kNotice, QStringLiteral("该字段为非空，所以前台不能隐藏"), MsgOk, MsgIcon::Warning);
@@ -226,7 +248,7 @@ void TestDesigner::aUsersPath()
     QCOMPARE(text->property(QStringLiteral("canNull")), QStringLiteral("TRUE"));
 
     // The memo goes again.
-    w->EditorClick(qobject_cast<QWidget *>(w->model()->fields().at(0)->editorWidget()));
+    w->EditorClick(editor(w, w->model()->fields().at(0)));
     w->btnDeleteClick();
     QCOMPARE(w->model()->fields().count(), 2);
     QVERIFY(!w->dataPageShown());
@@ -537,7 +559,7 @@ void TestDesigner::rulesFromTheDesigner()
     QCOMPARE(warnings(), 1);
     field = w->model()->fields().at(0);
     // A pop-up field mapped onto the text field.
-    w->EditorClick(qobject_cast<QWidget *>(field->editorWidget()));
+    w->EditorClick(editor(w, field));
     driver = test::runModal([](QWidget *d) {
         auto *e = qobject_cast<TeditModelFieldsFrm *>(d);
         QVERIFY(e);
@@ -627,7 +649,9 @@ void TestDesigner::clickSelectsTheFieldClicked()
     edit(w, QStringLiteral("rowCaption"), QStringLiteral("看货"));
     QCOMPARE(first->name(), QStringLiteral("KH"));
     QCOMPARE(second->name(), QStringLiteral("KH"));
-    const auto widget = [&](TWorkFlowControl *f) { return clicked == QLatin1String("label") ? label(f) : editor(f); };
+    const auto widget = [&](TWorkFlowControl *f) {
+        return clicked == QLatin1String("label") ? label(w, f) : editor(w, f);
+    };
 
     clickOn(w, widget(first));
     QCOMPARE(w->currentField(), first);
@@ -638,9 +662,9 @@ void TestDesigner::clickSelectsTheFieldClicked()
     // The surface frames the field the inspector shows.
     QWidget *mark = w->surface()->markFrame();
     QVERIFY(mark->isVisible());
-    QVERIFY(mark->geometry().contains(label(second)->geometry()));
-    QVERIFY(mark->geometry().contains(editor(second)->geometry()));
-    QVERIFY(!mark->geometry().intersects(editor(first)->geometry()));
+    QVERIFY(mark->geometry().contains(label(w, second)->geometry()));
+    QVERIFY(mark->geometry().contains(editor(w, second)->geometry()));
+    QVERIFY(!mark->geometry().intersects(editor(w, first)->geometry()));
 
     // The second one can be renamed, then deleted; the first stays as it was.
     test::MessageRecorder boxes;
@@ -678,11 +702,11 @@ void TestDesigner::captionsOnTheSurface()
     TWorkFlowControl *right = w->AddFieldOfKind(FieldKind::TextBox);
     TWorkFlowControl *memo = w->AddFieldOfKind(FieldKind::MutiLineTextBox);
     for (TWorkFlowControl *f : {field, memo}) {
-        clickOn(w, editor(f));
+        clickOn(w, editor(w, f));
         edit(w, QStringLiteral("rowCaption"), caption);
     }
     for (TWorkFlowControl *f : {field, memo}) {
-        auto *l = qobject_cast<QLabel *>(label(f));
+        auto *l = qobject_cast<QLabel *>(label(w, f));
         QCOMPARE(l->textFormat(), Qt::PlainText);
         QCOMPARE(f->caption(), caption);
         // Cut short or whole; when cut, the tip holds the whole caption.
@@ -694,14 +718,14 @@ void TestDesigner::captionsOnTheSurface()
         }
         QVERIFY(l->geometry().right() < w->surface()->surfaceWidth());
     }
-    QCOMPARE(qobject_cast<QLabel *>(label(field))->text() != caption, cut);
+    QCOMPARE(qobject_cast<QLabel *>(label(w, field))->text() != caption, cut);
     // Nothing overlaps: the label ends before its editor, the editor before the next field.
-    const QRect l = label(field)->geometry();
-    const QRect e = editor(field)->geometry();
+    const QRect l = label(w, field)->geometry();
+    const QRect e = editor(w, field)->geometry();
     QVERIFY(l.right() < e.left());
     QVERIFY(e.width() >= 40);
-    QVERIFY(e.right() < label(right)->geometry().left());
-    QVERIFY(!label(memo)->geometry().intersects(editor(memo)->geometry()));
+    QVERIFY(e.right() < label(w, right)->geometry().left());
+    QVERIFY(!label(w, memo)->geometry().intersects(editor(w, memo)->geometry()));
 }
 
 void TestDesigner::newFieldsComeIntoSight()
@@ -712,8 +736,8 @@ void TestDesigner::newFieldsComeIntoSight()
     const QRect view = surface->viewport()->rect();
     for (int i = 0; i < 30; ++i) {
         TWorkFlowControl *f = w->AddFieldOfKind(i % 5 ? FieldKind::TextBox : FieldKind::MutiLineTextBox);
-        QVERIFY2(view.contains(surface->clientGeometry(editor(f))), qPrintable(QString::number(i)));
-        QVERIFY2(view.contains(surface->clientGeometry(label(f))), qPrintable(QString::number(i)));
+        QVERIFY2(view.contains(surface->clientGeometry(editor(w, f))), qPrintable(QString::number(i)));
+        QVERIFY2(view.contains(surface->clientGeometry(label(w, f))), qPrintable(QString::number(i)));
     }
     QVERIFY(surface->scrollY() > 0);
     // One dropped among the fields in view takes its place there, and is in sight.
@@ -724,7 +748,7 @@ void TestDesigner::newFieldsComeIntoSight()
     QCOMPARE(w->model()->fields().count(), 31);
     TWorkFlowControl *dropped = w->currentField();
     QVERIFY(w->model()->fields().IndexOfField(dropped) < 30);
-    QVERIFY(view.contains(surface->clientGeometry(editor(dropped))));
+    QVERIFY(view.contains(surface->clientGeometry(editor(w, dropped))));
 }
 
 void TestDesigner::dataPageKeepsItsRowsInSight()
@@ -818,7 +842,7 @@ void TestDesigner::undoAndRedoReachTheStore()
     QCOMPARE(canvasFields(w), 2);
     QCOMPARE(w->currentField()->name(), added.at(1));
     QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), added.at(1));
-    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w->currentField()), editor(w->currentField())}));
+    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w, w->currentField()), editor(w, w->currentField())}));
     // A module property is a step of its own.
     w->moduleInspect()->setText(QStringLiteral("rowSP_OnAdd"), QStringLiteral("sp_add"));
     w->moduleInspectEdited(QStringLiteral("rowSP_OnAdd"));
@@ -884,9 +908,9 @@ void TestDesigner::undoOfADeleteBringsTheFieldsBack()
                 return w->model()->fields().at(i);
         return static_cast<TWorkFlowControl *>(nullptr);
     };
-    clickOn(w, editor(field(selected.at(0))));
+    clickOn(w, editor(w, field(selected.at(0))));
     for (int i = 1; i < selected.size(); ++i)
-        ctrlClickOn(w, editor(field(selected.at(i))));
+        ctrlClickOn(w, editor(w, field(selected.at(i))));
     QCOMPARE(w->selectedFields().size(), selected.size());
     const int steps = w->undoStack()->count();
     if (how == QLatin1String("key"))
@@ -910,7 +934,7 @@ void TestDesigner::undoOfADeleteBringsTheFieldsBack()
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(back, sorted);
     QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), QString(sorted.at(0)));
-    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w->currentField()), editor(w->currentField())}));
+    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w, w->currentField()), editor(w, w->currentField())}));
     QCOMPARE(selectionFrames(w), int(selected.size()) - 1);
     tool(w, "actRedo")->trigger();
     QCOMPARE(names(w).join(QString()), left);
@@ -959,7 +983,7 @@ void TestDesigner::keysWalkAndMoveTheFields()
     QVERIFY(w);
     addNamedFields(w, QStringLiteral("ABC"));
     if (start >= 0)
-        clickOn(w, editor(w->model()->fields().at(start)));
+        clickOn(w, editor(w, w->model()->fields().at(start)));
     else
         w->surfaceClick();
     QCOMPARE(w->dataPageShown(), start >= 0);
@@ -984,12 +1008,12 @@ void TestDesigner::keysWalkAndMoveTheFields()
         QVERIFY(w->dataPageShown());
         QCOMPARE(w->currentField()->name(), current);
         QCOMPARE(w->dataInspect()->text(QStringLiteral("rowName")), current);
-        QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w->currentField()), editor(w->currentField())}));
+        QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w, w->currentField()), editor(w, w->currentField())}));
     }
     // The surface shows the order: each field below or right of the one before.
     for (int i = 1; i < w->model()->fields().count(); ++i) {
-        const QRect a = editor(w->model()->fields().at(i - 1))->geometry();
-        const QRect b = editor(w->model()->fields().at(i))->geometry();
+        const QRect a = editor(w, w->model()->fields().at(i - 1))->geometry();
+        const QRect b = editor(w, w->model()->fields().at(i))->geometry();
         QVERIFY(b.top() > a.top() || (b.top() == a.top() && b.left() > a.left()));
     }
     if (steps) {
@@ -1017,20 +1041,20 @@ void TestDesigner::manyFieldsOnTheSurface()
     QCOMPARE(canvasFields(w), before + added);
     QVERIFY(canvas->children().size() < 20);
     for (TWorkFlowControl *f : {fields.at(0), fields.at(before + added / 2), fields.at(fields.count() - 1)}) {
-        QCOMPARE(w->findChild<QWidget *>(label(f)->objectName()), label(f));
-        QCOMPARE(w->findChild<QWidget *>(editor(f)->objectName()), editor(f));
-        QVERIFY(w->surface()->onCanvas(label(f)));
+        QCOMPARE(w->findChild<QWidget *>(label(w, f)->objectName()), label(w, f));
+        QCOMPARE(w->findChild<QWidget *>(editor(w, f)->objectName()), editor(w, f));
+        QVERIFY(w->surface()->onCanvas(label(w, f)));
         // Canvas coordinates, whichever group the widgets are in.
-        w->surface()->ensureVisible(editor(f)->geometry().center().x(), editor(f)->geometry().center().y());
-        clickOn(w, editor(f));
+        w->surface()->ensureVisible(editor(w, f)->geometry().center().x(), editor(w, f)->geometry().center().y());
+        clickOn(w, editor(w, f));
         QCOMPARE(w->currentField(), f);
-        QVERIFY(w->surface()->markFrame()->geometry().contains(editor(f)->geometry()));
-        clickOn(w, label(fields.at(0)));
+        QVERIFY(w->surface()->markFrame()->geometry().contains(editor(w, f)->geometry()));
+        clickOn(w, label(w, fields.at(0)));
         QCOMPARE(w->currentField(), fields.at(0));
     }
     // The last field lies below all the others, and the canvas reaches down to it.
     QCoreApplication::processEvents();
-    QVERIFY(canvas->height() > editor(fields.at(fields.count() - 1))->geometry().bottom());
+    QVERIFY(canvas->height() > editor(w, fields.at(fields.count() - 1))->geometry().bottom());
 
     const int groups = canvas->findChildren<QWidget *>(QStringLiteral("sampleGroup")).size();
     for (int i = 0; i < 10; ++i)
@@ -1041,26 +1065,155 @@ void TestDesigner::manyFieldsOnTheSurface()
     QVERIFY(canvas->findChildren<QWidget *>(QStringLiteral("sampleGroup")).size() <= groups);
 }
 
+TeditWorkFlowFrm *TestDesigner::openLarge(int count)
+{
+    static const char *const kinds[] = {"TextBox",         "IntBox",    "DropDownList",  "FloatBox",
+                                        "TextBox",         "CheckBoxs", "DateSelectBox", "AddOnFiles",
+                                        "MutiLineTextBox", "TextBox",   "SubTable",      "IntBox"};
+    QString text = QStringLiteral("<WorkFlowModule><Data>");
+    for (int i = 0; i < count; ++i) {
+        const QString caption = i % 7 == 3
+                                    ? QStringLiteral("一个放不下的很长很长很长很长很长很长很长很长的标题%1").arg(i)
+                                    : QStringLiteral("字段%1").arg(i);
+        text += QStringLiteral("<Data-Field><type>%1</type><name>F%2</name><caption>%3</caption></Data-Field>")
+                    .arg(QLatin1String(kinds[i % 12]))
+                    .arg(i)
+                    .arg(caption);
+    }
+    text += QStringLiteral("</Data></WorkFlowModule>");
+    QSqlQuery q(appWindows().DMFrm->database());
+    q.prepare(QStringLiteral("update system_Modules set Configuration = ? where name = 'KHGL'"));
+    q.addBindValue(text);
+    if (!q.exec())
+        return nullptr;
+    return openShown();
+}
+
+// Only the fields in or near the view have widgets; what the view shows is the same picture as
+// when every field has them, wherever the surface is scrolled and however wide it is.
+void TestDesigner::aLargeModuleLooksWhole_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("at the top") << "top";
+    QTest::newRow("scrolled to the middle") << "middle";
+    QTest::newRow("scrolled to the end") << "end";
+    QTest::newRow("made narrower") << "narrower";
+}
+
+void TestDesigner::aLargeModuleLooksWhole()
+{
+    QFETCH(QString, view);
+    TeditWorkFlowFrm *w = openLarge(300);
+    QVERIFY(w);
+    DesignSurface *surface = w->surface();
+    QScrollBar *bar = surface->verticalScrollBar();
+    QVERIFY(bar->maximum() > 10 * surface->viewport()->height());
+    if (view == QLatin1String("middle"))
+        surface->setScrollY(bar->maximum() / 2);
+    else if (view == QLatin1String("end"))
+        surface->setScrollY(bar->maximum());
+    else if (view == QLatin1String("narrower"))
+        w->parentWidget()->resize(w->parentWidget()->width() - 250, w->parentWidget()->height());
+    QCoreApplication::processEvents();
+    const QImage seen = surface->viewport()->grab().toImage();
+
+    TWorkFlowControls &fields = w->model()->fields();
+    int made = 0;
+    for (int i = 0; i < fields.count(); ++i)
+        made += FieldBoard<TWorkFlowControl>::hasSamples(fields.at(i));
+    QVERIFY2(made > 0 && made < fields.count() / 3, qPrintable(QString::number(made)));
+
+    QCOMPARE(canvasFields(w), fields.count());
+    QCoreApplication::processEvents();
+    QVERIFY(surface->viewport()->grab().toImage() == seen);
+}
+
+// A field out of sight is found by name, placed where the layout puts it; scrolled into sight it
+// is clicked, dragged and renamed as any other.
+void TestDesigner::fieldsOutOfSightAnswerAsTheOthers()
+{
+    TeditWorkFlowFrm *w = openLarge(300);
+    QVERIFY(w);
+    DesignSurface *surface = w->surface();
+    TWorkFlowControls &fields = w->model()->fields();
+    TWorkFlowControl *last = fields.at(fields.count() - 1);
+    QVERIFY(!FieldBoard<TWorkFlowControl>::hasSamples(last));
+    auto *lastLabel = qobject_cast<QLabel *>(w->board().sampleNamed(last->labelId()));
+    QVERIFY(lastLabel);
+    QCOMPARE(lastLabel->objectName(), QStringLiteral("lblF299"));
+    QCOMPARE(lastLabel->text(), last->caption());
+    QWidget *lastEditor = w->board().sampleNamed(QStringLiteral("edtF299"));
+    QCOMPARE(lastEditor, editor(w, last));
+    QVERIFY(surface->onCanvas(lastEditor));
+    QVERIFY(w->findChild<QWidget *>(QStringLiteral("edtF299")) == lastEditor);
+    const QRect placed = lastEditor->geometry();
+    w->board().Arrange();
+    QCOMPARE(lastEditor->geometry(), placed);
+    QVERIFY(!w->board().sampleNamed(QStringLiteral("edtNOSUCH")));
+
+    // A text field near the end, without widgets until the scroll brings it into sight.
+    TWorkFlowControl *field = nullptr;
+    for (int i = fields.count() - 5; !field && i > 0; --i)
+        if (fields.at(i)->kind() == FieldKind::TextBox)
+            field = fields.at(i);
+    QVERIFY(field && !FieldBoard<TWorkFlowControl>::hasSamples(field));
+    surface->setScrollY(surface->verticalScrollBar()->maximum());
+    QVERIFY(FieldBoard<TWorkFlowControl>::hasSamples(field));
+    QCoreApplication::processEvents();
+    clickOn(w, editor(w, field));
+    QCOMPARE(w->currentField(), field);
+    QCOMPARE(surface->marked(), (QList<QWidget *>{label(w, field), editor(w, field)}));
+
+    // Its label dragged onto the left of the first field whose label shows at the top of the view.
+    TWorkFlowControl *target = nullptr;
+    for (int i = 0; !target && i < fields.count(); ++i) {
+        TWorkFlowControl *f = fields.at(i);
+        if (FieldBoard<TWorkFlowControl>::hasSamples(f) && f->geometry().labelLeft == 20 &&
+            surface->clientGeometry(label(w, f)).top() >= 10)
+            target = f;
+    }
+    QVERIFY(target && target != field);
+    const int to = fields.IndexOfField(target);
+    const QPoint dropAt(5, surface->clientGeometry(label(w, target)).top() + 1);
+    setDragRunner([&](QDrag *drag, Qt::DropActions actions) {
+        return deliverDrop(surface->viewport(), dropAt, drag->mimeData(), actions);
+    });
+    QWidget *top = w->window();
+    const QPoint from = surface->toClient(label(w, field)->geometry().center());
+    const auto onWindow = [&](const QPoint &client) { return surface->viewport()->mapTo(top, client); };
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, onWindow(from));
+    QTest::mouseMove(top->windowHandle(), onWindow(from + QPoint(0, QApplication::startDragDistance() + 4)));
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, onWindow(from));
+    setDragRunner({});
+    QCOMPARE(fields.IndexOfField(field), to);
+    QCOMPARE(fields.at(to + 1), target);
+
+    edit(w, QStringLiteral("rowName"), QStringLiteral("MOVED"));
+    QCOMPARE(label(w, field)->objectName(), QStringLiteral("lblMOVED"));
+    QCOMPARE(editor(w, field)->objectName(), QStringLiteral("edtMOVED"));
+    QCOMPARE(qobject_cast<QLineEdit *>(editor(w, field))->text(), QStringLiteral("MOVED"));
+}
+
 void TestDesigner::ctrlClickSelectsSeveral()
 {
     TeditWorkFlowFrm *w = openShown();
     QVERIFY(w);
     addNamedFields(w, QStringLiteral("ABCD"));
     const auto at = [w](int i) { return w->model()->fields().at(i); };
-    clickOn(w, editor(at(0)));
-    ctrlClickOn(w, label(at(2)));
-    ctrlClickOn(w, editor(at(3)));
+    clickOn(w, editor(w, at(0)));
+    ctrlClickOn(w, label(w, at(2)));
+    ctrlClickOn(w, editor(w, at(3)));
     QCOMPARE(w->selectedFields(), (QList<TWorkFlowControl *>{at(0), at(2), at(3)}));
     QCOMPARE(w->currentField(), at(3));
     // The current field has the mark, the others of the selection an outline each.
-    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(at(3)), editor(at(3))}));
+    QCOMPARE(w->surface()->marked(), (QList<QWidget *>{label(w, at(3)), editor(w, at(3))}));
     QCOMPARE(selectionFrames(w), 2);
     // Ctrl+click on a selected field takes it out; a plain click selects that one alone.
-    ctrlClickOn(w, editor(at(3)));
+    ctrlClickOn(w, editor(w, at(3)));
     QCOMPARE(w->selectedFields(), (QList<TWorkFlowControl *>{at(0), at(2)}));
     QCOMPARE(w->currentField(), at(2));
     QCOMPARE(selectionFrames(w), 1);
-    ctrlClickOn(w, editor(at(3)));
+    ctrlClickOn(w, editor(w, at(3)));
 
     // Up together, as one step: A stays on top, C and D close up behind it.
     const int steps = w->undoStack()->count();
@@ -1079,7 +1232,7 @@ void TestDesigner::ctrlClickSelectsSeveral()
     QCOMPARE(names(w).join(QString()), QStringLiteral("BACD"));
     QCOMPARE(w->selectedFields().size(), 3);
 
-    clickOn(w, editor(at(0)));
+    clickOn(w, editor(w, at(0)));
     QCOMPARE(w->selectedFields(), QList<TWorkFlowControl *>{at(0)});
     QCOMPARE(selectionFrames(w), 0);
 }

@@ -40,13 +40,34 @@ void TFieldControl::readFromElement()
     const QString n = QString::number(*m_schema.counter);
     const QList<PropertyRow> &rows = m_schema.properties;
     m_values.resize(rows.size());
+    // One walk over the children finds the first element of each property (and of `type`, at
+    // the end), rather than a walk per property.
+    QList<QDomElement> found(rows.size() + 1);
+    for (QDomElement e = m_element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        const int i = tag == QLatin1String("type") ? int(rows.size()) : m_schema.indexOf(tag);
+        if (i >= 0 && found.at(i).isNull())
+            found[i] = e;
+    }
+    // A missing element is known to be missing: appended without looking for it again.
+    QDomDocument doc = m_element.ownerDocument();
+    auto text = [&](int i, const QString &child, const QString &def) {
+        if (!found.at(i).isNull())
+            return found.at(i).text();
+        if (isXmlSafeText(def)) {
+            QDomElement e = m_element.appendChild(doc.createElement(child)).toElement();
+            if (!def.isEmpty())
+                e.appendChild(doc.createTextNode(def));
+        }
+        return def;
+    };
     auto read = [&](int i) {
         const PropertyRow &r = rows.at(i);
-        m_values[i] = getPropertyDef(r.element, r.numbered ? r.defaultText + n : r.defaultText);
+        m_values[i] = text(i, r.element, r.numbered ? r.defaultText + n : r.defaultText);
     };
     read(0);
     read(1);
-    m_kind = m_schema.kindOfType(getPropertyDef(QStringLiteral("type"), QStringLiteral("TextBox")));
+    m_kind = m_schema.kindOfType(text(int(rows.size()), QStringLiteral("type"), QStringLiteral("TextBox")));
     for (int i = 2; i < rows.size(); ++i)
         read(i);
 }

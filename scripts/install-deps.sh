@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(g++ cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
       qt6-charts-dev libqt6charts6 libsqlite3-dev
-      tdsodbc unixodbc libxlsxwriter-dev fonts-wqy-microhei qt6-translations-l10n clang-format-14 unzip)
+      tdsodbc unixodbc libxlsxwriter-dev fonts-wqy-microhei qt6-translations-l10n clang-format-14 unzip
+      dpkg-dev file desktop-file-utils appstream lintian)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

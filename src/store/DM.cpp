@@ -61,7 +61,7 @@ bool TDMFrm::open(QString *error)
 {
     close();
     const ConnectionFields fields = parseConnectionString(m_connectionString);
-    const DriverConnection dc = translateConnection(fields, programDir());
+    const DriverConnection dc = translateConnection(fields, catalogueDir());
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;

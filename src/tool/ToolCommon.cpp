@@ -1,13 +1,53 @@
 #include "tool/ToolCommon.h"
 
 #include "store/DM.h"
+#include "store/IniFile.h"
+#include "store/cipher.h"
 #include "store/connection.h"
+#include "store/paths.h"
 
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
 
 #include <cstdio>
 
 namespace quorel::tool {
+
+namespace {
+const QLatin1String kConfigOption("--config");
+
+struct SavedConnection
+{
+    QString connectionString;
+    QString password;
+};
+
+SavedConnection &saved()
+{
+    static SavedConnection s;
+    return s;
+}
+
+// No path holds a NUL, so no FILE a user gives can be taken for the saved connection.
+const QString &savedConnectionFile()
+{
+    static const QString file = QChar(u'\0') + QLatin1String(kConfigOption);
+    return file;
+}
+
+// The driver's text, unless it quotes the connection string or the password.
+QString refusal(const TDMFrm &dm, const QString &fallback)
+{
+    const QSqlError e = dm.database().lastError();
+    const QString text = e.text().trimmed();
+    const QString &password = saved().password;
+    if (e.type() == QSqlError::NoError || text.isEmpty() || text.contains(QLatin1String("PWD="), Qt::CaseInsensitive) ||
+        (!password.isEmpty() && text.contains(password)))
+        return fallback;
+    return QStringLiteral("connection refused: ") + text;
+}
+} // namespace
 
 int fail(const QString &why)
 {
@@ -29,9 +69,64 @@ void printRow(const QStringList &cells)
 
 bool openCatalogue(const QString &file, TDMFrm &dm, QString *error)
 {
-    dm.setConnectionString(
-        buildConnectionString(QString(), QString(), QFileInfo(file).absoluteFilePath(), QStringLiteral("sqlite")));
-    return dm.open(error);
+    if (file == savedConnectionFile()) {
+        dm.setConnectionString(saved().connectionString);
+    } else {
+        dm.setConnectionString(
+            buildConnectionString(QString(), QString(), QFileInfo(file).absoluteFilePath(), QStringLiteral("sqlite")));
+    }
+    QString why;
+    if (dm.open(&why))
+        return true;
+    if (error)
+        *error = refusal(dm, why);
+    return false;
+}
+
+bool takeSavedConnection(QStringList &args, QString *error)
+{
+    const qsizetype at = args.indexOf(kConfigOption);
+    if (at < 0)
+        return true;
+    if (error)
+        error->clear();
+    if (at + 1 >= args.size() || args.indexOf(kConfigOption, at + 1) >= 0)
+        return false;
+    const QString path = args.at(at + 1);
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    // The fields as the login window reads them and the connection string it builds from them.
+    const IniFile ini(info.absoluteFilePath());
+    const QString db = QStringLiteral("DB");
+    const QString stored = ini.readString(db, QStringLiteral("Password"));
+    SavedConnection &s = saved();
+    s.password = stored.isEmpty() ? QString() : decipherPassword(stored, passwordCipherKey(ini));
+    s.connectionString = buildConnectionString(s.password, ini.readString(db, QStringLiteral("UserName")),
+                                               ini.readString(db, QStringLiteral("DataBase")),
+                                               ini.readString(db, QStringLiteral("Host")));
+    args[at] = savedConnectionFile();
+    args.removeAt(at + 1);
+    return true;
+}
+
+bool catalogueFile(const QString &file, QString *path, QString *error)
+{
+    if (file != savedConnectionFile()) {
+        *path = file;
+        return true;
+    }
+    const DriverConnection dc = translateConnection(parseConnectionString(saved().connectionString), catalogueDir());
+    if (!dc.isSqlite() || dc.databaseName.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the saved connection names no SQLite catalogue");
+        return false;
+    }
+    *path = dc.databaseName;
+    return true;
 }
 
 } // namespace quorel::tool

@@ -22,8 +22,19 @@ void printRow(const QStringList &cells);
 // Writes the bytes to stdout and flushes; 0 when all of it was written, otherwise 1.
 int printBytes(const QByteArray &bytes);
 
-// Opens the catalogue a command's FILE argument names.
+// Opens the catalogue a command's FILE argument names, or the saved connection standing in for it.
+// A refused connection gives the driver's reason, the password left out.
 bool openCatalogue(const QString &file, TDMFrm &dm, QString *error);
+
+// "--config PATH" may stand wherever a command takes FILE: the connection saved in that config.ini,
+// password deciphered as the login does. Replaces the two arguments by a FILE that openCatalogue
+// and catalogueFile know; false with the reason when PATH cannot be read, with an empty reason
+// when the arguments are wrong (no PATH, --config twice).
+bool takeSavedConnection(QStringList &args, QString *error);
+
+// The SQLite file a command's FILE argument names, for commands that make or replace one; a
+// saved connection to SQL Server has none.
+bool catalogueFile(const QString &file, QString *path, QString *error);
 
 } // namespace tool
 } // namespace quorel

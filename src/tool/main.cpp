@@ -21,6 +21,11 @@
 
 namespace quorel::tool {
 
+namespace {
+// Where usage goes: stderr after wrong arguments, stdout when asked for with --help.
+std::FILE *usageStream = stderr;
+} // namespace
+
 int usage()
 {
     std::fputs("usage: quorel-tool create-catalogue FILE [--demo]\n"
@@ -37,8 +42,10 @@ int usage()
                "       quorel-tool restore FILE MODULE VERSION\n"
                "       quorel-tool export FILE PACKAGE (--group TITLE | MODULE...)\n"
                "       quorel-tool import FILE PACKAGE [--dry-run] [--on-conflict skip|replace|rename:SUFFIX]\n"
-               "       quorel-tool check FILE [MODULE...]\n",
-               stderr);
+               "       quorel-tool check FILE [MODULE...]\n"
+               "       quorel-tool --help | --version\n"
+               "Every FILE may be given as --config PATH instead: the connection saved in that config.ini.\n",
+               usageStream);
     return 2;
 }
 
@@ -57,6 +64,8 @@ int createCatalogue(const QStringList &args)
     if (file.isEmpty())
         return usage();
     QString error;
+    if (!catalogueFile(file, &file, &error))
+        return fail(error);
     if (!createCatalogueFile(file, demo, &error)) {
         std::fprintf(stderr, "quorel-tool: %s\n", qPrintable(error));
         return 1;
@@ -203,12 +212,14 @@ struct Command
 {
     const char *name;
     int (*run)(const QStringList &);
+    // Whether the command takes a FILE, for which --config PATH may stand.
+    bool takesFile = true;
 };
 
 // One line per command.
 const Command commands[] = {
     {"create-catalogue", createCatalogue},
-    {"pinyin", [](const QStringList &args) { return pinyin(args); }},
+    {"pinyin", [](const QStringList &args) { return pinyin(args); }, false},
     {"table-script", tableScript},
     {"sync-script", syncScript},
     {"sync", sync},
@@ -231,9 +242,24 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--version")) {
+        std::printf("quorel-tool %s\n", QUOREL_VERSION);
+        return 0;
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        usageStream = stdout;
+        usage();
+        return 0;
+    }
     for (const Command &c : commands) {
-        if (command == QLatin1String(c.name))
-            return c.run(args);
+        if (command != QLatin1String(c.name))
+            continue;
+        QString error;
+        if (!c.takesFile && args.contains(QLatin1String("--config")))
+            return usage();
+        if (!takeSavedConnection(args, &error))
+            return error.isEmpty() ? usage() : fail(error);
+        return c.run(args);
     }
     return usage();
 }

@@ -939,6 +939,9 @@ void treeFigure()
 
 } // namespace
 
+// bench_sync.cpp
+void syncFigure();
+
 int main(int argc, char *argv[])
 {
     // The quick-setting tree is a widget; without a display the bench draws off screen.
@@ -964,5 +967,7 @@ int main(int argc, char *argv[])
         viewerFigures();
     if (wanted("tree"))
         treeFigure();
+    if (wanted("sync"))
+        syncFigure();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <climits>
 
 namespace quorel {
@@ -485,7 +486,7 @@ bool compareTables(TWorkFlowModule &module, const QList<LiveTable> &live, Dialec
     if (!designedTables(module, &plan->design, error))
         return false;
     plan->tableScript = module.TableScript();
-    plan->live = live;
+    plan->live.clear();
     for (qsizetype t = 0; t < plan->design.size(); ++t) {
         const DesignedTable &design = plan->design.at(t);
         QSet<QString> designed;
@@ -501,11 +502,14 @@ bool compareTables(TWorkFlowModule &module, const QList<LiveTable> &live, Dialec
             *error = QStringLiteral("表%1没有Number字段").arg(design.name);
             return false;
         }
-        if (t >= live.size() || folded(live.at(t).name) != folded(design.name)) {
+        const auto found = std::find_if(live.cbegin(), live.cend(),
+                                        [&](const LiveTable &l) { return folded(l.name) == folded(design.name); });
+        if (found == live.cend()) {
             *error = QStringLiteral("没有读到表%1").arg(design.name);
             return false;
         }
-        const LiveTable &current = live.at(t);
+        const LiveTable &current = *found;
+        plan->live << current;
         if (!current.exists) {
             SyncStep s;
             s.kind = SyncStepKind::CreateTable;
@@ -574,10 +578,12 @@ bool compareTables(TWorkFlowModule &module, const QList<LiveTable> &live, Dialec
     return true;
 }
 
-QString measureStatement(const SyncStep &step, Dialect dialect)
+namespace {
+
+// A changed or dropped column's NULLs, values too long, longest, values not converting and rows
+// holding data, as five aggregates over its table.
+QStringList measures(const SyncStep &step, Dialect dialect)
 {
-    if (!isColumnChange(step.kind) && step.kind != SyncStepKind::DropColumn)
-        return QString();
     const QString column = name(step.live.name, dialect);
     const QString length = lengthOf(column, step.live, dialect);
     const QString holding = dialect == Dialect::SqlServer
@@ -590,30 +596,70 @@ QString measureStatement(const SyncStep &step, Dialect dialect)
                                       ? QStringLiteral("SUM(CASE WHEN %1 IS NOT NULL AND NOT (%2) THEN 1 ELSE 0 END)")
                                             .arg(column, converts(column, step, dialect))
                                       : QStringLiteral("0");
-    return QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 IS NULL THEN 1 ELSE 0 END), %2, MAX(%3), %4, "
-                          "SUM(CASE WHEN %5 THEN 1 ELSE 0 END) FROM %6")
-        .arg(column, tooLong, length, unconvertible, holding, name(step.table, dialect));
+    return {QStringLiteral("SUM(CASE WHEN %1 IS NULL THEN 1 ELSE 0 END)").arg(column), tooLong,
+            QStringLiteral("MAX(%1)").arg(length), unconvertible,
+            QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(holding)};
+}
+
+bool measured(const SyncStep &step)
+{
+    return isColumnChange(step.kind) || step.kind == SyncStepKind::DropColumn;
+}
+
+} // namespace
+
+QString measureStatement(const SyncStep &step, Dialect dialect)
+{
+    if (!measured(step))
+        return QString();
+    return QStringLiteral("SELECT COUNT(*), %1 FROM %2")
+        .arg(measures(step, dialect).join(QStringLiteral(", ")), name(step.table, dialect));
 }
 
 bool measureSteps(TDMFrm *dm, SyncPlan *plan, QString *error)
 {
-    for (SyncStep &s : plan->steps) {
-        const QString statement = measureStatement(s, plan->dialect);
-        if (statement.isEmpty())
+    // One pass over a table measures many of its columns; a few hundred at a time keep the
+    // result row within what either dialect returns.
+    const int perQuery = 300;
+    QHash<QString, QList<qsizetype>> byTable;
+    QStringList order;
+    for (qsizetype i = 0; i < plan->steps.size(); ++i) {
+        const SyncStep &s = plan->steps.at(i);
+        if (!measured(s))
             continue;
-        QSqlQuery q(dm->database());
-        if (!exec(q, statement, error))
-            return false;
-        if (!q.next()) {
-            *error = q.lastError().text();
-            return false;
+        if (!byTable.contains(folded(s.table)))
+            order << folded(s.table);
+        byTable[folded(s.table)] << i;
+    }
+    for (const QString &key : std::as_const(order)) {
+        const QList<qsizetype> steps = byTable.value(key);
+        for (qsizetype from = 0; from < steps.size(); from += perQuery) {
+            const QList<qsizetype> part = steps.mid(from, perQuery);
+            QStringList aggregates;
+            for (const qsizetype i : part)
+                aggregates << measures(plan->steps.at(i), plan->dialect);
+            QSqlQuery q(dm->database());
+            if (!exec(q,
+                      QStringLiteral("SELECT COUNT(*), %1 FROM %2")
+                          .arg(aggregates.join(QStringLiteral(", ")),
+                               name(plan->steps.at(part.first()).table, plan->dialect)),
+                      error))
+                return false;
+            if (!q.next()) {
+                *error = q.lastError().text();
+                return false;
+            }
+            for (qsizetype k = 0; k < part.size(); ++k) {
+                SyncStep &s = plan->steps[part.at(k)];
+                const int at = 1 + int(k) * 5;
+                s.rows = q.value(0).toLongLong();
+                s.nulls = q.value(at).toLongLong();
+                s.tooLong = q.value(at + 1).toLongLong();
+                s.longest = q.value(at + 2).toLongLong();
+                s.unconvertible = q.value(at + 3).toLongLong();
+                s.holding = q.value(at + 4).toLongLong();
+            }
         }
-        s.rows = q.value(0).toLongLong();
-        s.nulls = q.value(1).toLongLong();
-        s.tooLong = q.value(2).toLongLong();
-        s.longest = q.value(3).toLongLong();
-        s.unconvertible = q.value(4).toLongLong();
-        s.holding = q.value(5).toLongLong();
     }
     return true;
 }
@@ -621,12 +667,9 @@ bool measureSteps(TDMFrm *dm, SyncPlan *plan, QString *error)
 bool planSync(TDMFrm *dm, TWorkFlowModule &module, SyncPlan *plan, QString *error)
 {
     QList<LiveTable> live;
-    QList<DesignedTable> design;
-    if (!designedTables(module, &design, error))
-        return false;
-    for (const DesignedTable &t : std::as_const(design)) {
+    for (const QString &name : module.TableNames()) {
         LiveTable table;
-        if (!readLiveTable(dm, t.name, &table, error))
+        if (!readLiveTable(dm, name, &table, error))
             return false;
         live << table;
     }

@@ -422,13 +422,16 @@ private:
             w->setGeometry(canvasRect);
     }
 
-    // The part of the canvas a paint may show soon: the view and half a view above and below it.
+    // The part of the canvas a paint may show soon: the view and a row or two above and below
+    // it. A scroll makes what it uncovers before the view paints, so the margin only saves work
+    // on small scrolls.
     QPair<int, int> sightBand() const
     {
         const int top = m_surface->toCanvas(QPoint(0, 0)).y();
         const int height = m_surface->viewport()->height();
-        return {top - height / 2, top + height + height / 2};
+        return {top - kSightMargin, top + height + kSightMargin};
     }
+    static constexpr int kSightMargin = 60;
 
     // Makes the widgets of the fields the latest layout put in sight; returns those it made.
     QList<Control *> makeInSight()

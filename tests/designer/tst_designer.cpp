@@ -1114,6 +1114,8 @@ void TestDesigner::aLargeModuleLooksWhole()
         surface->setScrollY(bar->maximum());
     else if (view == QLatin1String("narrower"))
         w->parentWidget()->resize(w->parentWidget()->width() - 250, w->parentWidget()->height());
+    // Until the layout the change asked for has been done.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QImage seen = surface->viewport()->grab().toImage();
 

@@ -27,6 +27,7 @@
 #include "viewer/ViewRole.h"
 #include "widgets/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +78,7 @@ const char *const kShots[] = {
     "report-permissions",
     "chart-editor",
     "add-on-editor",
+    "sync-plan",
     "permission-viewer",
     "settings-database",
     "settings-skin",
@@ -236,6 +238,20 @@ template<class Field, class Fields> Field *fieldNamed(Fields &fields, const QStr
     return nullptr;
 }
 
+// Clicks the button or triggers the action of that name, as the user does; false when there is none.
+bool press(QObject *in, const char *name)
+{
+    if (auto *b = in->findChild<QAbstractButton *>(QLatin1String(name))) {
+        b->click();
+        return true;
+    }
+    if (auto *a = in->findChild<QAction *>(QLatin1String(name))) {
+        a->trigger();
+        return true;
+    }
+    return false;
+}
+
 void copyTree(const QString &from, const QString &to)
 {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -390,6 +406,10 @@ void shoot(const QString &out)
             });
         if (!scriptShown)
             g_failures << QStringLiteral("table script: the viewer never came up");
+
+        withModal(
+            QStringLiteral("sync plan"), [designer] { press(designer, "btnSync"); },
+            [&](QWidget *) { save(out, QStringLiteral("sync-plan")); });
         closeChild();
     }
 

@@ -941,6 +941,8 @@ void treeFigure()
 
 // bench_sync.cpp
 void syncFigure();
+// bench_history.cpp
+void historyFigures();
 
 int main(int argc, char *argv[])
 {
@@ -969,5 +971,7 @@ int main(int argc, char *argv[])
         treeFigure();
     if (wanted("sync"))
         syncFigure();
+    if (wanted("history"))
+        historyFigures();
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "catalogue/openModule.h"
 
+#include "catalogue/moduleHistory.h"
+#include "catalogue/modulePackages.h"
 #include "catalogue/newModule.h"
 #include "catalogue/selectModuleGroup.h"
 #include "editors/ModuleEditors.h"
 #include "store/DM.h"
+#include "store/History.h"
 #include "store/Pinyin.h"
 #include "store/catalogueOps.h"
 #include "store/codes.h"
@@ -98,7 +101,8 @@ TopenModuleFrm::TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *pare
     m_grid->setObjectName(QStringLiteral("DBAdvGrid1"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows for a package; the current row is the module every other button acts on.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->verticalHeader()->setMinimumWidth(12);
@@ -125,7 +129,17 @@ TopenModuleFrm::TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *pare
     for (QWidget *w : std::initializer_list<QWidget *>{group, auth, title, m_renameToo, del, open, closeButton})
         bottom->addWidget(w);
     layout->addLayout(bottom);
+    auto *kept = new QHBoxLayout;
+    QPushButton *versions = button("btnVersions", "历史版本");
+    QPushButton *deleted = button("btnShowDeleted", "显示已删除的模块");
+    QPushButton *exportPackage = button("btnExportPackage", "导出模块包");
+    QPushButton *importPackage = button("btnImportPackage", "导入模块包");
+    kept->addStretch();
+    for (QPushButton *b : {versions, deleted, exportPackage, importPackage})
+        kept->addWidget(b);
+    layout->addLayout(kept);
     auto *st = new QStatusBar(this);
+    m_status = st;
     st->setObjectName(QStringLiteral("st"));
     st->setSizeGripEnabled(false);
     st->addWidget(new QLabel(QStringLiteral("Quorel 开发组"), st), 1);
@@ -143,6 +157,10 @@ TopenModuleFrm::TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *pare
     connect(del, &QPushButton::clicked, this, &TopenModuleFrm::btnDeleteClick);
     connect(open, &QPushButton::clicked, this, &TopenModuleFrm::openSelectModule);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(versions, &QPushButton::clicked, this, &TopenModuleFrm::btnVersionsClick);
+    connect(deleted, &QPushButton::clicked, this, &TopenModuleFrm::btnShowDeletedClick);
+    connect(exportPackage, &QPushButton::clicked, this, &TopenModuleFrm::btnExportPackageClick);
+    connect(importPackage, &QPushButton::clicked, this, &TopenModuleFrm::btnImportPackageClick);
     connect(m_grid, &QTableView::doubleClicked, this, &TopenModuleFrm::openSelectModule);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &) { copyRow(false); });
     connect(m_ds, &SqlComponent::currentRowChanged, this, &TopenModuleFrm::followRow);
@@ -305,6 +323,7 @@ void TopenModuleFrm::btnDeleteClick()
     }
     m_ds->close();
     m_ds->open();
+    showHistoryState();
     showMessage(this, kSuccess, QStringLiteral("删除模块记录成功"), MsgIcon::Information);
     btnFindClick();
     if (auth == QLatin1String("0")) {
@@ -327,8 +346,66 @@ void TopenModuleFrm::btnDeleteClick()
         showError(this, QStringLiteral("删除主数据表【失败】,暂不支持删除子表，若存在请手动删除"));
 }
 
+void TopenModuleFrm::showHistoryState()
+{
+    if (lastHistoryState(m_dm) == HistoryState::NotKept)
+        m_status->showMessage(QString::fromUtf8(kNoHistoryMessage));
+}
+
+QStringList TopenModuleFrm::selectedModules() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (int row : rows)
+        if (row < m_ds->rows().size())
+            names << m_ds->rows().at(row).at(ColName).toString();
+    return names;
+}
+
+void TopenModuleFrm::btnVersionsClick()
+{
+    if (!hasRows() || m_ds->eof())
+        return;
+    TmoduleHistoryFrm versions(m_dm, m_editors, rowValue("模块名称"), this);
+    versions.exec();
+    btnFindClick();
+}
+
+void TopenModuleFrm::btnShowDeletedClick()
+{
+    TdeletedModulesFrm deleted(m_dm, this);
+    connect(&deleted, &TdeletedModulesFrm::broughtBack, this, &TopenModuleFrm::btnFindClick);
+    deleted.exec();
+}
+
+void TopenModuleFrm::btnExportPackageClick()
+{
+    TexportPackageFrm exporter(m_dm, hasRows() ? selectedModules() : QStringList(), this);
+    exporter.exec();
+}
+
+void TopenModuleFrm::btnImportPackageClick()
+{
+    TimportPackageFrm importer(m_dm, this);
+    if (importer.exec() == QDialog::Accepted)
+        btnFindClick();
+}
+
+bool TopenModuleFrm::listedStillSame(const QString &name)
+{
+    // The row as listed, when it is the current one; otherwise only the history can tell.
+    ListedModule listed{name, QString(), QString(), QString()};
+    if (m_ds->isOpen() && !m_ds->eof() && rowValue("模块名称") == name)
+        listed = {name, rowValue("中文名称"), rowValue("验证方式"), rowValue("栏目ID")};
+    return confirmListedModule(this, m_dm, listed, m_listMark);
+}
+
 bool TopenModuleFrm::finishUpdate(bool updated)
 {
+    showHistoryState();
     if (!updated) {
         showError(this, QStringLiteral("更新失败"));
         return false;
@@ -433,6 +510,7 @@ void TopenModuleFrm::btnUpdateAuthClick()
     case AuthChangeResult::Changed:
         break;
     }
+    showHistoryState();
     showMessage(this, kSuccess, QStringLiteral("更新成功"), MsgIcon::Information);
     btnFindClick();
 }

@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QStatusBar;
 class QTableView;
 
 namespace quorel {
@@ -47,6 +48,11 @@ public slots:
     void btnUpdateGroupClick();
     void btnUpdateAuthClick();
     void bscrupdateClick(bool checked);
+    // The current module's stored versions; the deleted modules; packages of modules.
+    void btnVersionsClick();
+    void btnShowDeletedClick();
+    void btnExportPackageClick();
+    void btnImportPackageClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,6 +65,10 @@ private:
     // After a single update: the new list and "更新成功", or "更新失败".
     bool finishUpdate(bool updated);
     QString rowValue(const char *column) const;
+    // The selected rows' module names, in grid order.
+    QStringList selectedModules() const;
+    // The status bar says when the latest change could not be kept in the history.
+    void showHistoryState();
 
     TDMFrm *m_dm;
     ModuleEditors *m_editors;
@@ -74,6 +84,7 @@ private:
     QLabel *m_current;
     QCheckBox *m_renameToo;
     QLabel *m_count;
+    QStatusBar *m_status;
 };
 
 } // namespace quorel

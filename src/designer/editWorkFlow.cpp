@@ -56,6 +56,7 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     m_delete->setEnabled(false);
     tools->addSeparator();
     addUndoTools(tools);
+    addVersionsTool(tools);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     m_palette->setObjectName(QStringLiteral("NavBar1"));

@@ -1,5 +1,7 @@
 #include "editors/ModuleEditors.h"
 
+#include "catalogue/moduleHistory.h"
+
 #include "store/DM.h"
 #include "store/Drafts.h"
 #include "widgets/MessageBox.h"
@@ -91,6 +93,27 @@ void ModuleEditor::setDraftKey(const QString &catalogue, const QString &module)
 {
     m_catalogue = catalogue;
     m_draftModule = module;
+}
+
+void ModuleEditor::setCatalogue(TDMFrm *dm, ModuleEditors *editors, const QString &moduleName)
+{
+    m_versionsDM = dm;
+    m_versionsEditors = editors;
+    m_versionsModule = moduleName;
+}
+
+void ModuleEditor::addVersionsTool(QToolBar *tools)
+{
+    QAction *a = toolAction(tools, "btnVersions", "历史版本", QStyle::SP_FileDialogDetailedView);
+    connect(a, &QAction::triggered, this, &ModuleEditor::showVersions);
+}
+
+void ModuleEditor::showVersions()
+{
+    if (!m_versionsDM)
+        return;
+    TmoduleHistoryFrm versions(m_versionsDM, m_versionsEditors, m_versionsModule, this);
+    versions.exec();
 }
 
 void ModuleEditor::startHistory()
@@ -358,6 +381,7 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
     sub->show();
     editor->setFocus();
     m_open.append({moduleName, sub});
+    editor->setCatalogue(m_dm, this, moduleName);
     if (m_dm) {
         const QSqlDatabase db = m_dm->database();
         editor->setDraftKey(db.hostName() + u'/' + db.databaseName(), moduleName);

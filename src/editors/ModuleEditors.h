@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace quorel {
 
+class ModuleEditors;
 class TDMFrm;
 
 // A module editor: a child window of the main window holding one module's document.
@@ -45,6 +46,10 @@ public:
     // When the module has a draft left from an earlier run, offers it; on Yes the draft becomes
     // the window's unsaved state over the stored module. Called once the window shows.
     void offerDraft();
+    // Where "历史版本" reads: set by ModuleEditors::open once the module is loaded.
+    void setCatalogue(TDMFrm *dm, ModuleEditors *editors, const QString &moduleName);
+    // The module's stored versions, in a dialog.
+    void showVersions();
 
     // The document as text, as a step keeps it, and putting such a text back (undo, redo, a
     // recovered draft). Editors without undo keep the defaults and record nothing.
@@ -63,6 +68,8 @@ protected:
     void markSaved();
     // 撤销, 重做 and 历史 on the tool bar, with Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z.
     void addUndoTools(QToolBar *tools);
+    // "历史版本" on the tool bar: the stored versions of the module, once ModuleEditors opened it.
+    void addVersionsTool(QToolBar *tools);
     void changeEvent(QEvent *event) override;
 
     // The editor's frame: a vertical layout without margins with the tool bar "ToolBar1" on top.
@@ -102,6 +109,9 @@ private:
     QString m_draftModule;
     QString m_caption; // the caption without the unsaved mark
     bool m_captioning = false;
+    TDMFrm *m_versionsDM = nullptr;
+    ModuleEditors *m_versionsEditors = nullptr;
+    QString m_versionsModule;
 };
 
 using EditorFactory = std::function<ModuleEditor *(TDMFrm *dm)>;

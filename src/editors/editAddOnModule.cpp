@@ -40,6 +40,7 @@ TeditAddOnModuleFrm::TeditAddOnModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
     action("closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditAddOnModuleFrm::closeButtonClick);
     tools->addSeparator();
     addUndoTools(tools);
+    addVersionsTool(tools);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("bsSkinPanel1"));

@@ -56,6 +56,7 @@ TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
     addTool(tools, "closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditChartModuleFrm::closeButtonClick);
     tools->addSeparator();
     addUndoTools(tools);
+    addVersionsTool(tools);
 
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);

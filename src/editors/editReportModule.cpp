@@ -48,6 +48,7 @@ TeditReportModuleFrm::TeditReportModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidg
     addTool(tools, "closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditReportModuleFrm::closeButtonClick);
     tools->addSeparator();
     addUndoTools(tools);
+    addVersionsTool(tools);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(2, 2, 2, 2);

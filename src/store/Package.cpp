@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace quorel {
 
@@ -118,32 +117,48 @@ QByteArray checksum(int formatVersion, const QVector<PackageModule> &modules)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(formatVersion));
+    const auto field = [&hash](const QString &value) {
+        hash.addData(QByteArrayView("\x1f"));
+        hash.addData(value.toUtf8());
+    };
     for (const PackageModule &m : modules) {
-        const QString record = QStringList{m.name,
-                                           m.title,
-                                           QString::number(m.moduleType),
-                                           QString::number(m.authType),
-                                           m.groupPath.join(u'\x1e'),
-                                           m.definition}
-                                   .join(u'\x1f');
         hash.addData(QByteArrayView("\x1d"));
-        hash.addData(record.toUtf8());
+        field(m.name);
+        field(m.title);
+        field(QString::number(m.moduleType));
+        field(QString::number(m.authType));
+        field(m.groupPath.join(u'\x1e'));
+        field(m.definition);
     }
     return hash.result().toHex();
 }
 
-// Carriage returns written as references: a reader turns raw ones into line feeds.
-void writeText(QXmlStreamWriter &w, const QString &name, const QString &value)
+// Text as XML element content. Carriage returns are written as references, since a reader turns
+// raw ones into line feeds.
+void appendEscaped(QString &out, const QString &value)
 {
-    w.writeStartElement(name);
-    const QStringList pieces = value.split(u'\r');
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i)
-            w.writeEntityReference(QStringLiteral("#13"));
-        if (!pieces.at(i).isEmpty())
-            w.writeCharacters(pieces.at(i));
+    const QChar *p = value.constData();
+    const QChar *end = p + value.size();
+    const QChar *run = p;
+    for (; p != end; ++p) {
+        const char16_t c = p->unicode();
+        if (c != u'<' && c != u'>' && c != u'&' && c != u'\r')
+            continue;
+        out.append(run, p - run);
+        out += c == u'<'   ? QLatin1String("&lt;")
+               : c == u'>' ? QLatin1String("&gt;")
+               : c == u'&' ? QLatin1String("&amp;")
+                           : QLatin1String("&#13;");
+        run = p + 1;
     }
-    w.writeEndElement();
+    out.append(run, end - run);
+}
+
+void appendElement(QString &out, const char *indent, const char *name, const QString &value)
+{
+    out += QLatin1String(indent) + u'<' + QLatin1String(name) + u'>';
+    appendEscaped(out, value);
+    out += QLatin1String("</") + QLatin1String(name) + QLatin1String(">\n");
 }
 
 bool readStatesOf(SqlComponent &ds, const GroupTree &groups, QVector<PackageModule> &out)
@@ -222,29 +237,28 @@ bool collectGroup(TDMFrm *dm, const QString &groupTitle, QVector<PackageModule> 
 
 QByteArray writePackage(const QVector<PackageModule> &modules)
 {
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("QuorelPackage"));
-    w.writeAttribute(QStringLiteral("formatVersion"), QString::number(kPackageFormatVersion));
-    w.writeAttribute(QStringLiteral("checksum"), QString::fromLatin1(checksum(kPackageFormatVersion, modules)));
+    qsizetype size = 200;
+    for (const PackageModule &m : modules)
+        size += 200 + m.definition.size() * 5 / 4;
+    QString out;
+    out.reserve(size);
+    out += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorelPackage formatVersion=\"") +
+           QString::number(kPackageFormatVersion) + QLatin1String("\" checksum=\"") +
+           QLatin1String(checksum(kPackageFormatVersion, modules)) + QLatin1String("\">\n");
     for (const PackageModule &m : modules) {
-        w.writeStartElement(QStringLiteral("Module"));
-        w.writeAttribute(QStringLiteral("type"), QString::number(m.moduleType));
-        w.writeAttribute(QStringLiteral("authType"), QString::number(m.authType));
-        writeText(w, QStringLiteral("Name"), m.name);
-        writeText(w, QStringLiteral("Title"), m.title);
-        w.writeStartElement(QStringLiteral("Group"));
+        out += QLatin1String("    <Module type=\"") + QString::number(m.moduleType) + QLatin1String("\" authType=\"") +
+               QString::number(m.authType) + QLatin1String("\">\n");
+        appendElement(out, "        ", "Name", m.name);
+        appendElement(out, "        ", "Title", m.title);
+        out += QLatin1String("        <Group>\n");
         for (const QString &title : m.groupPath)
-            writeText(w, QStringLiteral("Title"), title);
-        w.writeEndElement();
-        writeText(w, QStringLiteral("Definition"), m.definition);
-        w.writeEndElement();
+            appendElement(out, "            ", "Title", title);
+        out += QLatin1String("        </Group>\n");
+        appendElement(out, "        ", "Definition", m.definition);
+        out += QLatin1String("    </Module>\n");
     }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return bytes;
+    out += QLatin1String("</QuorelPackage>\n");
+    return out.toUtf8();
 }
 
 ReadPackage readPackage(const QByteArray &bytes)

@@ -24,4 +24,9 @@ using SaveFileResponder = std::function<QString(const SaveFileRequest &)>;
 // Replaces the real dialog (tests); an empty responder restores it.
 void setSaveFileResponder(SaveFileResponder responder);
 
+// The same for the open dialog: the chosen existing file, empty when the user cancelled.
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
+using OpenFileResponder = std::function<QString(const SaveFileRequest &)>;
+void setOpenFileResponder(OpenFileResponder responder);
+
 } // namespace quorel

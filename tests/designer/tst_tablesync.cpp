@@ -239,6 +239,14 @@ void TestTableSync::sqliteKeepsRows_data()
         << QStringList{"可能丢失数据|表SYNC 改变字段BZ的类型：text NULL → float NULL|2个值不能转换为float，将变为NULL"}
         << true << rowsQuery << QStringList{"N1|张三丰|5|NULL", "N2|李四|NULL|NULL", "N3|王|7|NULL"} << "SYNC"
         << QStringList{"XM|VARCHAR(20)|1", "SL|INT|0", "BZ|FLOAT|0"};
+    QTest::newRow("names with quotes stay names, through a rebuild too")
+        << document(field("TextBox", "XM", "false", "2") + kSL + kBZ + field("IntBox", "a\"b", "true") + kMX)
+        << QStringList{"可能丢失数据|表SYNC 缩短字段XM：varchar(20) NOT NULL → varchar(2) NOT "
+                       "NULL|最长的值长3，超过新长度2的有1行，将被截断",
+                       "无损|表SYNC 增加字段a\"b：int NULL|已有3行，新字段为NULL"}
+        << true << "select Number, XM, \"a\"\"b\" from SYNC order by Number"
+        << QStringList{"N1|张三|NULL", "N2|李四|NULL", "N3|王|NULL"} << "SYNC"
+        << QStringList{"XM|VARCHAR(2)|1", "SL|INT|0", "BZ|TEXT|0", "a\"b|INT|0"};
     QTest::newRow("a rename is a drop and an add, with the hint")
         << document(kXM + kSL + field("MutiLineTextBox", "BZ2", "true") + kMX)
         << QStringList{"无损|表SYNC 增加字段BZ2：text NULL|已有3行，新字段为NULL；可能由BZ改名而来，不按改名处理",

@@ -344,6 +344,8 @@ QString SyncStep::reason() const
             parts << QStringLiteral("表中没有记录");
         else if (target.nullable)
             parts << QStringLiteral("已有%1行，新字段为NULL").arg(countText(rows));
+        else if (target.fixed)
+            parts << QStringLiteral("已有%1行，新字段取默认值").arg(countText(rows));
         else
             parts << QStringLiteral("已有%1行，新字段取%2").arg(countText(rows), fillShown(target.type));
         if (!droppedBeside.isEmpty())

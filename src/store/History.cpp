@@ -72,19 +72,30 @@ Version versionOf(const SqlComponent &ds, int row)
 bool insertRecord(TDMFrm *dm, const QString &action, const std::optional<ModuleState> &before, const ModuleState &after)
 {
     SqlComponent cmd(dm, QStringLiteral("historyCMD"));
+    const auto maxVersion = [&cmd](const QString &name) -> std::optional<int> {
+        cmd.setCommandText(text(sql::historyMaxVersion));
+        cmd.setParam(QStringLiteral("name"), name);
+        if (!cmd.open())
+            return std::nullopt;
+        const int max = cmd.isEmpty() ? 0 : cmd.value(0).toInt();
+        cmd.close();
+        return max;
+    };
     if (before && before->name != after.name) {
+        const std::optional<int> taken = maxVersion(after.name);
+        if (!taken)
+            return false;
         cmd.setCommandText(text(sql::historyRename));
         cmd.setParam(QStringLiteral("newName"), after.name);
+        cmd.setParam(QStringLiteral("offset"), *taken);
         cmd.setParam(QStringLiteral("oldName"), before->name);
         if (!cmd.execute())
             return false;
     }
-    cmd.setCommandText(text(sql::historyMaxVersion));
-    cmd.setParam(QStringLiteral("name"), after.name);
-    if (!cmd.open())
+    const std::optional<int> last = maxVersion(after.name);
+    if (!last)
         return false;
-    const int version = cmd.isEmpty() ? 1 : cmd.value(0).toInt() + 1;
-    cmd.close();
+    const int version = *last + 1;
     cmd.setCommandText(text(sql::historyInsert));
     cmd.setParam(QStringLiteral("name"), after.name);
     cmd.setParam(QStringLiteral("version"), version);

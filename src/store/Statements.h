@@ -113,8 +113,9 @@ inline constexpr char historyInsert[] =
     "ModuleType,AuthType,GroupId,DocBefore,DocAfter) values (:name,:version,:time,:user,:machine,:action,:summary,"
     ":title,:type,:auth,:grp,:before,:after)";
 inline constexpr char historyMaxVersion[] = "select max(Version) from quorel_ModuleHistory where ModuleName = :name";
-inline constexpr char historyRename[] =
-    "update quorel_ModuleHistory set ModuleName = :newName where ModuleName = :oldName";
+// A rename onto a name that has versions already (a deleted module's) numbers the moved ones after them.
+inline constexpr char historyRename[] = "update quorel_ModuleHistory set ModuleName = :newName, Version = Version + "
+                                        ":offset where ModuleName = :oldName";
 inline constexpr char historyList[] =
     "select Version,ChangedAt,UserName,MachineName,Action,Summary,Title from quorel_ModuleHistory where "
     "ModuleName = :name order by Version desc";

@@ -202,6 +202,17 @@ void TestHistory::renameCarriesTheHistory()
     QCOMPARE(versions.size(), 2);
     QCOMPARE(versions.at(0).action, QStringLiteral("更改名称"));
     QCOMPARE(versions.at(0).summary, QStringLiteral("名称 HYSSQ → HYYD，中文名称 会议室申请 → 会议预订"));
+
+    // Renamed onto the name of a deleted module: its versions come first, the moved ones after.
+    QVERIFY(deleteModuleRow(dm, QStringLiteral("CCSQ")));
+    const QString ccsq = QStringLiteral("CCSQ");
+    QCOMPARE(changeModuleTitle(dm, newName, QStringLiteral("出差申请"), &ccsq), ModuleChangeResult::Done);
+    QStringList actions;
+    for (const VersionInfo &v : listVersions(dm, ccsq))
+        actions << QString::number(v.version) + u' ' + v.action;
+    QCOMPARE(actions, (QStringList{"4 更改名称", "3 更改名称", "2 更改栏目", "1 删除"}));
+    QCOMPARE(loadVersion(dm, ccsq, 1)->module.title, QStringLiteral("出差申请"));
+    QCOMPARE(loadVersion(dm, ccsq, 2)->module.groupId, QStringLiteral("3"));
 }
 
 void TestHistory::deletedModuleComesBack_data()

@@ -25,6 +25,7 @@
 #include "store/paths.h"
 #include "store/schema.h"
 #include "viewer/ViewRole.h"
+#include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
@@ -43,6 +44,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -78,7 +80,11 @@ const char *const kShots[] = {
     "report-permissions",
     "chart-editor",
     "add-on-editor",
+    "package-export",
     "sync-plan",
+    "module-versions",
+    "package-import",
+    "deleted-modules",
     "permission-viewer",
     "settings-database",
     "settings-skin",
@@ -91,6 +97,10 @@ QStringList g_failures;
 QList<QPointer<QWidget>> g_modals;
 // While a module window is being closed its question is answered Yes: the pictures are taken.
 bool g_closing = false;
+// The one question answered Yes when it comes (a deletion the pictures show afterwards).
+QString g_yesTo;
+// The program folder, where the package file is written.
+QString g_work;
 
 void say(const QString &text)
 {
@@ -252,6 +262,22 @@ bool press(QObject *in, const char *name)
     return false;
 }
 
+// In the module search: finds the module by its name and selects its row.
+void findInSearch(const QString &name)
+{
+    TopenModuleFrm *search = appWindows().openModuleFrm;
+    search->btnClearClick();
+    search->edtEname()->setText(name);
+    search->btnFindClick();
+    search->grid()->selectRow(0);
+    settle();
+}
+
+QString packageFile()
+{
+    return QDir(g_work).filePath(QStringLiteral("出差申请.qpkg"));
+}
+
 void copyTree(const QString &from, const QString &to)
 {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -295,6 +321,16 @@ void shoot(const QString &out)
             w.openModuleFrm->btnClearClick();
             w.openModuleFrm->btnFindClick();
             save(out, QStringLiteral("module-search"));
+            // A package of 出差申请 as it is now, imported again once the designer has changed it.
+            findInSearch(QStringLiteral("CCSQ"));
+            withModal(
+                QStringLiteral("package export"), [] { press(appWindows().openModuleFrm, "btnExportPackage"); },
+                [&](QWidget *d) {
+                    save(out, QStringLiteral("package-export"));
+                    setSaveFileResponder([](const SaveFileRequest &) { return packageFile(); });
+                    press(d, "btnExport");
+                    setSaveFileResponder({});
+                });
         });
 
     withModal(
@@ -365,6 +401,8 @@ void shoot(const QString &out)
             g_failures << QStringLiteral("designer: no field SSBM");
         }
 
+        // A version in the module's history before the fields below are added.
+        designer->SaveDocument();
         // Two fields added by their Alt keys' slot: steps that 历史 lists.
         designer->AddFieldOfKind(FieldKind::TextBox);
         designer->AddFieldOfKind(FieldKind::IntBox);
@@ -410,6 +448,19 @@ void shoot(const QString &out)
         withModal(
             QStringLiteral("sync plan"), [designer] { press(designer, "btnSync"); },
             [&](QWidget *) { save(out, QStringLiteral("sync-plan")); });
+        withModal(
+            QStringLiteral("module versions"), [designer] { press(designer, "btnVersions"); },
+            [&](QWidget *d) {
+                // The two saves above, compared.
+                if (auto *versions = d->findChild<QTableWidget *>()) {
+                    versions->clearSelection();
+                    versions->selectRow(versions->rowCount() - 1);
+                    versions->selectionModel()->select(versions->model()->index(versions->rowCount() - 2, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                }
+                press(d, "btnCompare");
+                save(out, QStringLiteral("module-versions"));
+            });
         closeChild();
     }
 
@@ -428,6 +479,27 @@ void shoot(const QString &out)
         save(out, QStringLiteral("add-on-editor"));
         closeChild();
     }
+
+    withModal(
+        QStringLiteral("module search, later"), [&w] { w.mainFrm->OpenModuleClick(); },
+        [&](QWidget *) {
+            withModal(
+                QStringLiteral("package import"), [] { press(appWindows().openModuleFrm, "btnImportPackage"); },
+                [&](QWidget *d) {
+                    if (auto *file = d->findChild<QLineEdit *>(QStringLiteral("edtFile")))
+                        file->setText(packageFile());
+                    press(d, "btnPreview");
+                    save(out, QStringLiteral("package-import"));
+                });
+            // 历史归档 deleted, then found among the deleted modules.
+            findInSearch(QStringLiteral("LSGD"));
+            g_yesTo = QStringLiteral("确定要删除所选模块吗?");
+            w.openModuleFrm->btnDeleteClick();
+            g_yesTo.clear();
+            withModal(
+                QStringLiteral("deleted modules"), [] { press(appWindows().openModuleFrm, "btnShowDeleted"); },
+                [&](QWidget *) { save(out, QStringLiteral("deleted-modules")); });
+        });
 
     withModal(
         QStringLiteral("permission viewer"), [&w] { w.mainFrm->ViewRoleClick(); },
@@ -463,6 +535,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir work;
+    g_work = work.path();
     // The offscreen screen is 800×600 unless told otherwise; the pictures are taken at 1280×800.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen") {
@@ -501,7 +574,7 @@ int main(int argc, char *argv[])
     // Boxes are answered as a careful user would: No where there is a choice.
     setMessageResponder([](const MessageRequest &r) {
         say(QStringLiteral("box: ") + r.caption + QStringLiteral(" / ") + r.text);
-        if (r.buttons & MsgYes && g_closing)
+        if (r.buttons & MsgYes && (g_closing || r.text == g_yesTo))
             return MsgYes;
         return (r.buttons & MsgNo) ? MsgNo : MsgOk;
     });

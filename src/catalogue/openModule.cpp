@@ -1,5 +1,6 @@
 #include "catalogue/openModule.h"
 
+#include "catalogue/ListingGuard.h"
 #include "catalogue/moduleHistory.h"
 #include "catalogue/modulePackages.h"
 #include "catalogue/newModule.h"
@@ -7,6 +8,7 @@
 #include "editors/ModuleEditors.h"
 #include "store/DM.h"
 #include "store/History.h"
+#include "store/ModuleGuard.h"
 #include "store/Pinyin.h"
 #include "store/catalogueOps.h"
 #include "store/codes.h"
@@ -99,7 +101,9 @@ TopenModuleFrm::TopenModuleFrm(TDMFrm *dm, ModuleEditors *editors, QWidget *pare
     });
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBAdvGrid1"));
-    m_grid->setModel(m_model);
+    // "打开者" after the search's own columns.
+    m_openBy = new OpenByColumn(m_model, this);
+    m_grid->setModel(m_openBy);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several rows for a package; the current row is the module every other button acts on.
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -241,7 +245,7 @@ void TopenModuleFrm::followRow(int row)
     if (row < 0 || !m_ds->isOpen())
         return;
     copyRow(true);
-    const QModelIndex index = m_model->index(row, 0);
+    const QModelIndex index = m_grid->model()->index(row, 0);
     if (m_grid->currentIndex().row() != row)
         m_grid->setCurrentIndex(index);
 }
@@ -276,6 +280,8 @@ void TopenModuleFrm::DoSearch()
         return;
     }
     m_count->setText(QStringLiteral("检索行数为：") + QString::number(m_ds->recordCount()));
+    m_listMark = historyMark(m_dm);
+    m_openBy->refresh(m_dm, m_editors ? m_editors->instanceId() : QString());
 }
 
 void TopenModuleFrm::btnFindClick()
@@ -314,7 +320,7 @@ void TopenModuleFrm::btnDeleteClick()
         return;
     const QString name = rowValue("模块名称");
     const QString auth = rowValue("验证方式");
-    if (!askYesNo(this, kConfirm, QStringLiteral("确定要删除所选模块吗?")))
+    if (!askYesNo(this, kConfirm, QStringLiteral("确定要删除所选模块吗?")) || !listedStillSame(name))
         return;
     TDMFrm *dm = m_dm;
     if (!deleteModuleRow(dm, name)) {
@@ -436,6 +442,8 @@ void TopenModuleFrm::btnUpdateTitleClick()
     if (hasRows() &&
         !askYesNo(this, kConfirm, QStringLiteral("确定要更新当前模块名为\"") + title + QStringLiteral("\"吗?")))
         return;
+    if (!listedStillSame(oldName))
+        return;
     TDMFrm *dm = m_dm;
     const ModuleChangeResult changed = changeModuleTitle(dm, oldName, title, rename ? &newName : nullptr);
     if (changed == ModuleChangeResult::CatalogueTableName) {
@@ -480,7 +488,8 @@ void TopenModuleFrm::btnUpdateGroupClick()
         return;
     const QString id = chooser->answerId();
     if (!askYesNo(this, QStringLiteral("确认  ID:") + id,
-                  QStringLiteral("确定要更新为\"") + chooser->answerTitle() + QStringLiteral("\"组吗?")))
+                  QStringLiteral("确定要更新为\"") + chooser->answerTitle() + QStringLiteral("\"组吗?")) ||
+        !listedStillSame(m_current->text()))
         return;
     finishUpdate(updateModuleGroup(m_dm, m_current->text(), id));
 }
@@ -496,7 +505,9 @@ void TopenModuleFrm::btnUpdateAuthClick()
     }
     if (!hasRows())
         return;
-    if (!askYesNo(this, kConfirm, QStringLiteral("确定要更新当前模块验证方式为\"") + choice + QStringLiteral("\"吗?")))
+    if (!askYesNo(this, kConfirm,
+                  QStringLiteral("确定要更新当前模块验证方式为\"") + choice + QStringLiteral("\"吗?")) ||
+        !listedStillSame(m_current->text()))
         return;
     switch (changeAuthentication(m_dm, m_current->text(), choice == QStringLiteral("验证"))) {
     case AuthChangeResult::UpdateFailed:

@@ -12,6 +12,7 @@ class QTableView;
 namespace quorel {
 
 class DataSetModel;
+class OpenByColumn;
 class ModuleEditors;
 class TDMFrm;
 class TselectModuleGroupFrm;
@@ -65,6 +66,8 @@ private:
     // After a single update: the new list and "更新成功", or "更新失败".
     bool finishUpdate(bool updated);
     QString rowValue(const char *column) const;
+    // Before a change of a listed module: asks when someone changed it since it was listed.
+    bool listedStillSame(const QString &name);
     // The selected rows' module names, in grid order.
     QStringList selectedModules() const;
     // The status bar says when the latest change could not be kept in the history.
@@ -85,6 +88,8 @@ private:
     QCheckBox *m_renameToo;
     QLabel *m_count;
     QStatusBar *m_status;
+    OpenByColumn *m_openBy;
+    qint64 m_listMark = 0;
 };
 
 } // namespace quorel

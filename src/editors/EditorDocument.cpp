@@ -1,7 +1,10 @@
 #include "editors/EditorDocument.h"
 
+#include "editors/ModuleEditors.h"
+#include "editors/SaveConflict.h"
 #include "store/DM.h"
 #include "store/History.h"
+#include "store/ModuleGuard.h"
 #include "widgets/MessageBox.h"
 
 #include <QMainWindow>
@@ -36,6 +39,9 @@ bool openModuleDocument(QWidget *editor, SqlComponent *moduleDS, const QString &
         status = LoadStatus::Loaded;
     switch (status) {
     case LoadStatus::Loaded:
+        // What a save later checks the stored definition against.
+        if (ModuleEditor *owner = moduleEditorOf(editor))
+            owner->setLoadedDefinition(module.name, module.configuration);
         return true;
     case LoadStatus::NotFound:
         showError(editor, QStringLiteral("数据库中找不到本模块的定义，窗体即将关闭!"));
@@ -70,7 +76,18 @@ QString editorCaption(const QString &prefix, const EditedModule &module)
 
 bool saveModuleDocument(QWidget *editor, TDMFrm *dm, EditedModule &module)
 {
+    ModuleEditor *owner = moduleEditorOf(editor);
+    if (owner && owner->isReadOnly()) {
+        showWarning(editor, QString::fromUtf8(kReadOnlyMessage));
+        return false;
+    }
     const QString problem = documentSavingProblem(module.doc);
+    if (problem.isEmpty() && owner && !owner->loadedDefinition().name.isEmpty()) {
+        // Someone else may have saved the module since this window read it.
+        if (const std::optional<ModuleChangedBy> change = definitionChangedSince(dm, owner->loadedDefinition()))
+            if (!askOverwrite(editor, *change, serializeDocument(module.doc), module.moduleType))
+                return false;
+    }
     const std::optional<ModuleState> before = problem.isEmpty() ? readModuleState(dm, module.name) : std::nullopt;
     if (!problem.isEmpty() || !saveModuleConfiguration(dm, module)) {
         showError(editor, QStringLiteral("配置信息保存失败!") + (problem.isEmpty() ? QString() : u'：' + problem));
@@ -82,6 +99,8 @@ bool saveModuleDocument(QWidget *editor, TDMFrm *dm, EditedModule &module)
         if (recordChange(dm, QString::fromUtf8(historyAction::save), before, after) == HistoryState::NotKept)
             showHistoryNotKept(editor);
     }
+    if (owner)
+        owner->setLoadedDefinition(takeSnapshot(dm, module.name, serializeDocument(module.doc)));
     showMessage(editor, QStringLiteral("提醒"), QStringLiteral("配置信息保存成功!"), MsgIcon::Information);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "store/DM.h"
 #include "store/Drafts.h"
+#include "store/OpenMarks.h"
 #include "widgets/MessageBox.h"
 
 #include <QAction>
@@ -114,6 +115,21 @@ void ModuleEditor::showVersions()
         return;
     TmoduleHistoryFrm versions(m_versionsDM, m_versionsEditors, m_versionsModule, this);
     versions.exec();
+}
+
+void ModuleEditor::setLoadedDefinition(const QString &name, const QString &configuration)
+{
+    m_seen = ModuleSnapshot{name, configuration, 0};
+}
+
+void ModuleEditor::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    // The tools that write the module or its tables.
+    for (const char *name : {"saveButton", "btnSave", "btnSaveAs", "btnSync"})
+        if (auto *a = findChild<QAction *>(QLatin1String(name)))
+            a->setEnabled(!readOnly);
+    showCaption();
 }
 
 void ModuleEditor::startHistory()
@@ -242,7 +258,8 @@ void ModuleEditor::showHistory()
 void ModuleEditor::showCaption()
 {
     m_captioning = true;
-    setWindowTitle(m_undo->isClean() ? m_caption : m_caption + u'*');
+    setWindowTitle((m_undo->isClean() ? m_caption : m_caption + u'*') +
+                   (m_readOnly ? QStringLiteral("（只读）") : QString()));
     m_captioning = false;
 }
 
@@ -250,7 +267,7 @@ void ModuleEditor::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowTitleChange && !m_captioning) {
         m_caption = windowTitle();
-        if (!m_undo->isClean())
+        if (!m_undo->isClean() || m_readOnly)
             showCaption();
     }
     QWidget::changeEvent(event);
@@ -311,7 +328,13 @@ void ModuleEditor::closeEditor()
 ModuleEditors::ModuleEditors(QMdiArea *area, TDMFrm *dm)
     : m_area(area)
     , m_dm(dm)
+    , m_instance(newInstanceId())
 {}
+
+ModuleEditors::~ModuleEditors()
+{
+    delete m_renew;
+}
 
 void ModuleEditors::registerEditor(int moduleType, EditorFactory factory)
 {
@@ -350,6 +373,28 @@ void ModuleEditors::bringToFront(QMdiSubWindow *frame)
         frame->widget()->setFocus();
 }
 
+void ModuleEditors::markOpen(const QString &moduleName, QMdiSubWindow *frame)
+{
+    if (!recordOpenMark(m_dm, moduleName, m_instance))
+        return;
+    QPointer<TDMFrm> dm = m_dm;
+    const QString instance = m_instance;
+    QObject::connect(frame, &QObject::destroyed, [dm, moduleName, instance] {
+        if (dm && dm->connected())
+            removeOpenMark(dm, moduleName, instance);
+    });
+    if (!m_renew) {
+        m_renew = new QTimer(m_area);
+        QObject::connect(m_renew, &QTimer::timeout, m_renew, [this] {
+            if (m_dm && m_dm->connected())
+                renewOpenMarks(m_dm, m_instance);
+        });
+    }
+    m_renew->setInterval(openMarkRenewal());
+    if (!m_renew->isActive())
+        m_renew->start();
+}
+
 ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
 {
     if (!m_area)
@@ -360,6 +405,21 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
     }
     if (!hasEditor(moduleType))
         return nullptr;
+    bool readOnly = false;
+    if (m_dm && m_dm->connected()) {
+        const QVector<OpenMark> others = openMarks(m_dm, moduleName, m_instance);
+        if (!others.isEmpty()) {
+            MessageRequest r;
+            r.parent = m_area;
+            r.caption = QStringLiteral("提醒");
+            r.text = openElsewhereMessage(moduleName, others);
+            r.icon = MsgIcon::Question;
+            r.buttons = MsgYes | MsgNo;
+            r.defaultButton = MsgYes;
+            r.labels = {{MsgYes, QStringLiteral("只读打开")}, {MsgNo, QStringLiteral("仍然打开")}};
+            readOnly = showMessage(r) == MsgYes;
+        }
+    }
     ModuleEditor *editor = m_factories.value(moduleType)(m_dm);
     if (!editor)
         return nullptr;
@@ -381,6 +441,15 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
     sub->show();
     editor->setFocus();
     m_open.append({moduleName, sub});
+    if (readOnly)
+        editor->setReadOnly(true);
+    if (m_dm) {
+        // The history's version now, so that a later change names who made it.
+        if (!editor->loadedDefinition().name.isEmpty())
+            editor->setLoadedDefinition(
+                takeSnapshot(m_dm, editor->loadedDefinition().name, editor->loadedDefinition().configuration));
+        markOpen(moduleName, sub);
+    }
     editor->setCatalogue(m_dm, this, moduleName);
     if (m_dm) {
         const QSqlDatabase db = m_dm->database();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ModuleGuard.h"
 #include "widgets/UndoOwner.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +52,14 @@ public:
     void setCatalogue(TDMFrm *dm, ModuleEditors *editors, const QString &moduleName);
     // The module's stored versions, in a dialog.
     void showVersions();
+
+    // The stored definition as this window read or last saved it: a save over a later one asks.
+    void setLoadedDefinition(const QString &name, const QString &configuration);
+    void setLoadedDefinition(const ModuleSnapshot &seen) { m_seen = seen; }
+    const ModuleSnapshot &loadedDefinition() const { return m_seen; }
+    // A window opened read-only saves nothing: its save tools are off and the save refuses.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
 
     // The document as text, as a step keeps it, and putting such a text back (undo, redo, a
     // recovered draft). Editors without undo keep the defaults and record nothing.
@@ -112,6 +122,8 @@ private:
     TDMFrm *m_versionsDM = nullptr;
     ModuleEditors *m_versionsEditors = nullptr;
     QString m_versionsModule;
+    ModuleSnapshot m_seen;
+    bool m_readOnly = false;
 };
 
 using EditorFactory = std::function<ModuleEditor *(TDMFrm *dm)>;
@@ -122,6 +134,9 @@ class ModuleEditors
 {
 public:
     ModuleEditors(QMdiArea *area, TDMFrm *dm);
+    ~ModuleEditors();
+    ModuleEditors(const ModuleEditors &) = delete;
+    ModuleEditors &operator=(const ModuleEditors &) = delete;
 
     void registerEditor(int moduleType, EditorFactory factory);
     bool hasEditor(int moduleType) const;
@@ -133,6 +148,11 @@ public:
     // The editor open on that module, or null. Names are compared as the catalogue compares them.
     ModuleEditor *openEditor(const QString &moduleName) const;
 
+    // Other administrators see which modules this program has open (OpenMarks): each window's
+    // mark is written when it opens, renewed on a timer and removed when it closes. Opening a
+    // module another program has open says who has it and offers "只读打开" or "仍然打开".
+    QString instanceId() const { return m_instance; }
+
 private:
     struct OpenModule
     {
@@ -141,11 +161,14 @@ private:
     };
     QMdiSubWindow *openFrame(const QString &moduleName) const;
     void bringToFront(QMdiSubWindow *frame);
+    void markOpen(const QString &moduleName, QMdiSubWindow *frame);
 
     QPointer<QMdiArea> m_area;
     TDMFrm *m_dm;
     QHash<int, EditorFactory> m_factories;
     mutable QList<OpenModule> m_open;
+    QString m_instance;
+    QPointer<QTimer> m_renew;
 };
 
 } // namespace quorel

@@ -341,6 +341,7 @@ bool previewImport(TDMFrm *dm, const QVector<PackageModule> &modules, ImportPrev
             preview.items.append(item);
             continue;
         }
+        item.read = takeSnapshot(dm, here->name, here->configuration);
         item.changes = compareDocuments(here->configuration, m.definition, m.moduleType);
         if (here->configuration != m.definition && item.changes.isEmpty())
             item.changes.append({ModuleChange::Changed, QStringLiteral("定义"), QStringLiteral("定义：只差排版")});
@@ -420,10 +421,12 @@ QStringList previewLines(const ImportPreview &preview)
     return lines;
 }
 
-bool runImport(TDMFrm *dm, const ImportPreview &preview, int *written, QString *error)
+bool runImport(TDMFrm *dm, const ImportPreview &preview, int *written, QString *error, bool *changed)
 {
     if (written)
         *written = 0;
+    if (changed)
+        *changed = false;
     // Names are checked before anything is written.
     QSet<QString> taken;
     for (const ImportItem &item : preview.items) {
@@ -478,6 +481,15 @@ bool runImport(TDMFrm *dm, const ImportPreview &preview, int *written, QString *
                               m.moduleType,
                               group.toString(),
                               m.definition};
+            if (before && !item.read.name.isEmpty()) {
+                // Someone saved the module after the preview showed what replacing it changes.
+                if (const std::optional<ModuleChangedBy> c = definitionChangedSince(dm, item.read)) {
+                    why = changedMessage(*c);
+                    if (changed)
+                        *changed = true;
+                    return false;
+                }
+            }
             bool done = false;
             if (before) {
                 after.name = before->name;
@@ -508,6 +520,8 @@ bool runImport(TDMFrm *dm, const ImportPreview &preview, int *written, QString *
         }
         return true;
     });
+    if (!ok && changed && *changed)
+        return fail(error, why);
     if (!ok)
         return fail(error, why.isEmpty() ? QStringLiteral("导入失败") : QStringLiteral("导入失败：") + why);
     if (written)

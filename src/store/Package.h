@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ModuleDiff.h"
+#include "store/ModuleGuard.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,6 +59,8 @@ struct ImportItem
     QVector<ModuleChange> changes;
     Choice choice = Skip;
     QString newName; // for Rename
+    // The catalogue's module as the preview read it: a replace over a later change is refused.
+    ModuleSnapshot read;
 };
 
 struct ImportGroup
@@ -88,7 +91,8 @@ QString choiceText(const ImportItem &item);
 QStringList previewLines(const ImportPreview &preview);
 
 // Writes what the preview chose in one transaction: missing groups, then the modules, each
-// recorded in their history. On false nothing was written and `error` says why.
-bool runImport(TDMFrm *dm, const ImportPreview &preview, int *written, QString *error);
+// recorded in their history. On false nothing was written and `error` says why; `changed` is set
+// when a module to replace was changed after the preview read it (changedMessage in `error`).
+bool runImport(TDMFrm *dm, const ImportPreview &preview, int *written, QString *error, bool *changed = nullptr);
 
 } // namespace quorel

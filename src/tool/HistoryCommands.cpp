@@ -2,12 +2,16 @@
 // dialog and the package dialogs of the module search show and do.
 #include "store/DM.h"
 #include "store/History.h"
+#include "store/ModuleGuard.h"
 #include "store/Package.h"
 #include "tool/Commands.h"
 #include "tool/ToolCommon.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
 
 namespace quorel::tool {
 
@@ -18,6 +22,18 @@ bool versionNumber(const QString &arg, int *version)
     bool ok = false;
     *version = arg.toInt(&ok);
     return ok && *version > 0;
+}
+
+// A module written meanwhile by someone else is not overwritten: its own exit code.
+constexpr int kChangedSinceRead = 3;
+
+// The question on stderr, the answer a line on stdin; only "y" goes on.
+bool confirmOnStdin(const QString &question)
+{
+    std::fputs(question.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    QTextStream in(stdin);
+    return in.readLine().trimmed() == QLatin1String("y");
 }
 
 int noVersion(const QString &module, int version)
@@ -79,8 +95,11 @@ int diff(const QStringList &args)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int restore(const QStringList &args)
+int restore(const QStringList &arguments)
 {
+    // --ask: the changes the restore makes, then the question.
+    QStringList args = arguments;
+    const bool ask = args.removeAll(QStringLiteral("--ask")) > 0;
     int version = 0;
     if (args.size() != 3 || !versionNumber(args.at(2), &version))
         return usage();
@@ -88,6 +107,28 @@ int restore(const QStringList &args)
     QString error;
     if (!openCatalogue(args.at(0), dm, &error))
         return fail(error);
+    const std::optional<ModuleState> current = readModuleState(&dm, args.at(1));
+    ModuleSnapshot read;
+    if (current)
+        read = takeSnapshot(&dm, current->name, current->configuration);
+    if (ask && current) {
+        const std::optional<Version> v = loadVersion(&dm, args.at(1), version);
+        if (!v)
+            return noVersion(args.at(1), version);
+        ModuleState restored = *current;
+        restored.configuration = v->module.configuration;
+        for (const ModuleChange &c : compareStates(*current, restored))
+            printRow({c.line()});
+        std::fflush(stdout);
+        if (!confirmOnStdin(QStringLiteral("恢复？(y/n) ")))
+            return fail(QStringLiteral("未恢复"));
+    }
+    if (current) {
+        if (const std::optional<ModuleChangedBy> c = definitionChangedSince(&dm, read)) {
+            fail(changedMessage(*c));
+            return kChangedSinceRead;
+        }
+    }
     switch (restoreVersion(&dm, args.at(1), version)) {
     case RestoreResult::Restored:
         // The definition is restored all the same.
@@ -131,12 +172,15 @@ int importPackage(const QStringList &args)
 {
     QStringList files;
     bool dryRun = false;
+    bool ask = false;
     ImportItem::Choice onConflict = ImportItem::Skip;
     QString suffix;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == QLatin1String("--dry-run")) {
             dryRun = true;
+        } else if (a == QLatin1String("--ask")) {
+            ask = true;
         } else if (a == QLatin1String("--on-conflict") && i + 1 < args.size()) {
             const QString rule = args.at(++i);
             if (rule == QLatin1String("skip"))
@@ -174,8 +218,13 @@ int importPackage(const QStringList &args)
     std::fflush(stdout);
     if (dryRun)
         return 0;
-    if (!runImport(&dm, preview, nullptr, &error))
-        return fail(error);
+    if (ask && !confirmOnStdin(QStringLiteral("导入？(y/n) ")))
+        return fail(QStringLiteral("未导入"));
+    bool changed = false;
+    if (!runImport(&dm, preview, nullptr, &error, &changed)) {
+        fail(error);
+        return changed ? kChangedSinceRead : 1;
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "designer/model/WorkFlowModule.h"
 #include "store/ConfigDocument.h"
 #include "store/DM.h"
+#include "store/ModuleGuard.h"
 #include "store/SqlComponent.h"
 #include "store/codes.h"
 #include "tool/Commands.h"
@@ -61,7 +62,8 @@ std::unique_ptr<TWorkFlowModule> loadWorkflow(TDMFrm &dm, const QString &name, i
 }
 
 // Opens, loads and plans; false after printing why not.
-bool plan(const SyncArgs &a, TDMFrm &dm, SyncPlan *plan, int *exitCode)
+// `read` keeps the definition the plan was made from.
+bool plan(const SyncArgs &a, TDMFrm &dm, SyncPlan *plan, int *exitCode, ModuleSnapshot *read = nullptr)
 {
     QString error;
     if (!openCatalogue(a.file, dm, &error)) {
@@ -71,6 +73,8 @@ bool plan(const SyncArgs &a, TDMFrm &dm, SyncPlan *plan, int *exitCode)
     std::unique_ptr<TWorkFlowModule> module = loadWorkflow(dm, a.module, exitCode);
     if (!module)
         return false;
+    if (read)
+        *read = takeSnapshot(&dm, module->module().name, module->module().configuration);
     if (!planSync(&dm, *module, plan, &error)) {
         *exitCode = fail(error);
         return false;
@@ -122,7 +126,8 @@ int sync(const QStringList &args)
     TDMFrm dm;
     SyncPlan p;
     int exitCode = 1;
-    if (!plan(a, dm, &p, &exitCode))
+    ModuleSnapshot read;
+    if (!plan(a, dm, &p, &exitCode, &read))
         return exitCode;
     if (!a.allowLoss) {
         int refused = 0;
@@ -137,6 +142,11 @@ int sync(const QStringList &args)
             std::fprintf(stderr, "quorel-tool: %d步可能丢失数据，没有执行任何步骤（--allow-loss 才执行）\n", refused);
             return 2;
         }
+    }
+    // Tables built to a design someone has changed meanwhile would match neither.
+    if (const std::optional<ModuleChangedBy> c = definitionChangedSince(&dm, read)) {
+        fail(changedMessage(*c));
+        return 3;
     }
     const SyncResult result = runSync(&dm, p, choice(p, a.allowLoss));
     if (!result.ok)

@@ -39,12 +39,13 @@ int usage()
                "       quorel-tool history FILE MODULE\n"
                "       quorel-tool show FILE MODULE VERSION\n"
                "       quorel-tool diff FILE MODULE VERSION1 VERSION2\n"
-               "       quorel-tool restore FILE MODULE VERSION\n"
+               "       quorel-tool restore FILE MODULE VERSION [--ask]\n"
                "       quorel-tool export FILE PACKAGE (--group TITLE | MODULE...)\n"
-               "       quorel-tool import FILE PACKAGE [--dry-run] [--on-conflict skip|replace|rename:SUFFIX]\n"
+               "       quorel-tool import FILE PACKAGE [--dry-run] [--ask] [--on-conflict skip|replace|rename:SUFFIX]\n"
                "       quorel-tool check FILE [MODULE...]\n"
                "       quorel-tool --help | --version\n"
-               "Every FILE may be given as --config PATH instead: the connection saved in that config.ini.\n",
+               "Every FILE may be given as --config PATH instead: the connection saved in that config.ini.\n"
+               "Exit code 3: a module was changed by someone else after the command read it; nothing was written.\n",
                usageStream);
     return 2;
 }

@@ -63,7 +63,7 @@ MsgButton showMessage(const MessageRequest &request)
         if (!(buttons & c.ours))
             continue;
         QPushButton *b = box.addButton(c.qt);
-        b->setText(QString::fromUtf8(c.label));
+        b->setText(request.labels.value(c.ours, QString::fromUtf8(c.label)));
         if (c.ours == request.defaultButton)
             box.setDefaultButton(b);
     }

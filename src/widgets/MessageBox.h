@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,8 @@ struct MessageRequest
     int buttons = MsgOk;
     MsgButton defaultButton = MsgOk;
     QString detail; // shown below the text; mostly empty
+    // A button's own text in place of its usual one, by MsgButton ("覆盖" on Yes).
+    QMap<int, QString> labels;
 };
 
 // Every message box of the program goes through here, so tests can see and answer them.

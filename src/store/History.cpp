@@ -260,9 +260,18 @@ RestoreResult restoreVersion(TDMFrm *dm, const QString &name, int version)
     const std::optional<Version> v = loadVersion(dm, name, version);
     if (!v)
         return RestoreResult::NoSuchVersion;
-    const std::optional<ModuleState> before = readModuleState(dm, name);
-    if (!before)
-        return RestoreResult::NoSuchModule;
+    std::optional<ModuleState> before = readModuleState(dm, name);
+    if (!before) {
+        // A deleted module comes back first, as it was deleted.
+        const RestoreResult back = bringBackModule(dm, name);
+        if (back != RestoreResult::Restored)
+            return back;
+        before = readModuleState(dm, name);
+        if (!before)
+            return RestoreResult::Failed;
+        if (before->configuration == v->module.configuration)
+            return RestoreResult::Restored;
+    }
     SqlComponent *cmd = dm->updateConfigurationDS;
     cmd->setCommandText(text(sql::updateConfiguration));
     cmd->setParam(QStringLiteral("config"), v->module.configuration);

@@ -100,7 +100,8 @@ std::optional<Version> loadVersion(TDMFrm *dm, const QString &name, int version)
 QVector<Version> listDeletedModules(TDMFrm *dm, bool *ok = nullptr);
 
 enum class RestoreResult { Restored, NoSuchVersion, NoSuchModule, NameTaken, Failed };
-// A version's definition becomes the module's through the editors' update, itself recorded.
+// A version's definition becomes the module's through the editors' update, itself recorded. A
+// deleted module is brought back first (bringBackModule), then given the version's definition.
 RestoreResult restoreVersion(TDMFrm *dm, const QString &name, int version);
 // A deleted module comes back as it was deleted: definition, title, type, authentication (with
 // its absolutenessModule row) and group, in one transaction; recorded.

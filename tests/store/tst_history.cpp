@@ -396,6 +396,16 @@ void TestHistory::commandsListShowDiffRestore()
     r = tool({QStringLiteral("show"), db, QStringLiteral("HYSSQ"), QStringLiteral("4")});
     QCOMPARE(r.exit, 1);
     QVERIFY(r.out.isEmpty());
+
+    // Restoring a deleted module brings it back, then gives it that version.
+    QVERIFY(deleteModuleRow(m_dm.get(), QStringLiteral("HYSSQ")));
+    r = tool({QStringLiteral("restore"), db, QStringLiteral("HYSSQ"), QStringLiteral("2")});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(readModuleState(m_dm.get(), QStringLiteral("HYSSQ"))->configuration, secondStored);
+    r = tool({QStringLiteral("history"), db, QStringLiteral("HYSSQ")});
+    QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 6);
+    QVERIFY(r.out.startsWith(QStringLiteral("6\t")));
+    QVERIFY(r.out.contains(QStringLiteral("\t恢复\t")) && r.out.contains(QStringLiteral("\t找回\t")));
 }
 
 void TestHistory::packageBetweenCatalogues()

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
-      qt6-charts-dev libqt6charts6 libsqlite3-dev
+      qt6-charts-dev libqt6charts6 libqt6opengl6-dev libsqlite3-dev
       tdsodbc unixodbc libxlsxwriter-dev fonts-wqy-microhei qt6-translations-l10n clang-format-14 unzip
       dpkg-dev file desktop-file-utils appstream lintian)
 missing=()

@@ -24,8 +24,10 @@ void OpenByColumn::refresh(TDMFrm *dm, const QString &instance)
         return;
     m_openBy = openBy;
     const int column = columnCount() - 1;
-    if (rowCount() > 0)
+    if (rowCount() > 0) {
         emit dataChanged(index(0, column), index(rowCount() - 1, column));
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
 }
 
 bool OpenByColumn::isExtra(const QModelIndex &index) const
@@ -87,6 +89,12 @@ QVariant OpenByColumn::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && sourceModel() && section == sourceModel()->columnCount())
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("打开者")) : QVariant();
+    // The column may be scrolled out of sight; the row's header marks the row all the same.
+    if (orientation == Qt::Vertical && sourceModel() && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
+        const QString openBy = m_openBy.value(sourceModel()->index(section, 0).data(Qt::DisplayRole).toString());
+        if (!openBy.isEmpty())
+            return role == Qt::DisplayRole ? QStringLiteral("●") : openBy;
+    }
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 

@@ -9,7 +9,7 @@ namespace quorel {
 class TDMFrm;
 
 // The module search's grid with one column more at its end, "打开者": who else has the module
-// open (OpenMarks), by the module name in the first column.
+// open (OpenMarks), by the module name in the first column; such a row's header shows "●".
 class OpenByColumn : public QIdentityProxyModel
 {
     Q_OBJECT

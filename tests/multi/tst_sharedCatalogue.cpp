@@ -80,8 +80,8 @@ private slots:
     void searchShowsWhoHasModulesOpen();
     void searchChangeOfAModuleChangedSinceListed();
     void killedProgramsMarkExpires();
-    void toolImportOverAChangedModule_data();
-    void toolImportOverAChangedModule();
+    void toolOverAChangedModule_data();
+    void toolOverAChangedModule();
 
 private:
     QString stored();
@@ -284,6 +284,8 @@ void TestSharedCatalogue::searchShowsWhoHasModulesOpen()
         const QString name = grid->index(row, 0).data().toString();
         QCOMPARE(grid->index(row, column).data().toString(),
                  name == kModule ? QStringLiteral("alice@%1（自%2起）").arg(machine(), since) : QString());
+        // Scrolled out of sight, the column still has the row's header for a mark.
+        QCOMPARE(grid->headerData(row, Qt::Vertical).toString() == QStringLiteral("●"), name == kModule);
     }
     // Its own program's windows are not shown as someone else's.
     TopenModuleFrm own(&m_first->dm, &m_first->editors);
@@ -378,18 +380,33 @@ void TestSharedCatalogue::killedProgramsMarkExpires()
     VERIFY_MESSAGES(boxes);
 }
 
-void TestSharedCatalogue::toolImportOverAChangedModule_data()
+void TestSharedCatalogue::toolOverAChangedModule_data()
 {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("changedMeanwhile");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("unchanged since the preview: imported") << false << 0;
-    QTest::newRow("saved by another after the preview: refused") << true << 3;
+    QTest::addColumn<QString>("storedUrl");
+    QTest::newRow("import, unchanged since the preview") << "import" << false << 0 << "/package.aspx";
+    QTest::newRow("import, saved by another after the preview") << "import" << true << 3 << "/first.aspx";
+    QTest::newRow("restore, unchanged since the preview") << "restore" << false << 0 << "/v1.aspx";
+    QTest::newRow("restore, saved by another after the preview") << "restore" << true << 3 << "/first.aspx";
 }
 
-void TestSharedCatalogue::toolImportOverAChangedModule()
+void TestSharedCatalogue::toolOverAChangedModule()
 {
+    QFETCH(QString, command);
     QFETCH(bool, changedMeanwhile);
     QFETCH(int, exitCode);
+    QFETCH(QString, storedUrl);
+    // Versions 1 and 2 of the module, saved in the first program's window.
+    test::MessageRecorder boxes;
+    TeditAddOnModuleFrm *first = m_first->open();
+    QVERIFY(first);
+    for (const QString &url : {QStringLiteral("/v1.aspx"), QStringLiteral("/v2.aspx")}) {
+        typeUrl(first, url);
+        boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+        first->saveButtonClick();
+    }
     PackageModule m;
     m.name = kModule;
     m.title = QStringLiteral("考勤查询");
@@ -403,8 +420,11 @@ void TestSharedCatalogue::toolImportOverAChangedModule()
     out.close();
 
     QProcess tool;
-    tool.start(QStringLiteral(QUOREL_TOOL), {QStringLiteral("import"), m_file, package, QStringLiteral("--on-conflict"),
-                                             QStringLiteral("replace"), QStringLiteral("--ask")});
+    tool.start(QStringLiteral(QUOREL_TOOL),
+               command == QLatin1String("import")
+                   ? QStringList{command, m_file, package, QStringLiteral("--on-conflict"), QStringLiteral("replace"),
+                                 QStringLiteral("--ask")}
+                   : QStringList{command, m_file, kModule, QStringLiteral("1"), QStringLiteral("--ask")});
     QVERIFY(tool.waitForStarted());
     tool.setReadChannel(QProcess::StandardError);
     // The preview is out, and the tool waits for the answer.
@@ -412,31 +432,26 @@ void TestSharedCatalogue::toolImportOverAChangedModule()
     while (!err.contains("(y/n)") && tool.waitForReadyRead(30000))
         err += tool.readAllStandardError();
     QVERIFY2(err.contains("(y/n)"), err.constData());
-    QVERIFY(tool.readAllStandardOutput().contains("WBKQ"));
+    const QByteArray preview = tool.readAllStandardOutput();
+    QVERIFY2(preview.contains(command == QLatin1String("import") ? "WBKQ" : "/v1.aspx"), preview.constData());
 
     QString question;
     if (changedMeanwhile) {
-        test::MessageRecorder boxes;
-        TeditAddOnModuleFrm *first = m_first->open();
-        QVERIFY(first);
         typeUrl(first, QStringLiteral("/first.aspx"));
         boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
         first->saveButtonClick();
-        VERIFY_MESSAGES(boxes);
         question =
             QStringLiteral("模块WBKQ已于%1被alice@%2修改。").arg(latestVersion(&m_first->dm, kModule)->time, machine());
     }
+    VERIFY_MESSAGES(boxes);
     tool.write("y\n");
     tool.closeWriteChannel();
     QVERIFY(tool.waitForFinished(30000));
     err += tool.readAllStandardError();
     QCOMPARE(tool.exitCode(), exitCode);
-    if (changedMeanwhile) {
+    if (changedMeanwhile)
         QVERIFY2(QString::fromUtf8(err).contains(question), err.constData());
-        QVERIFY(stored().contains(QLatin1String("/first.aspx")));
-    } else {
-        QVERIFY(stored().contains(QLatin1String("/package.aspx")));
-    }
+    QVERIFY2(stored().contains(QStringLiteral("<Url>%1</Url>").arg(storedUrl)), qPrintable(stored()));
 }
 
 QTEST_MAIN(TestSharedCatalogue)

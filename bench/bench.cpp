@@ -944,6 +944,9 @@ void syncFigure();
 // bench_history.cpp
 void historyFigures();
 
+// bench_check.cpp
+void checkFigures();
+
 int main(int argc, char *argv[])
 {
     // The quick-setting tree is a widget; without a display the bench draws off screen.
@@ -973,5 +976,7 @@ int main(int argc, char *argv[])
         syncFigure();
     if (wanted("history"))
         historyFigures();
+    if (wanted("check"))
+        checkFigures();
     return 0;
 }

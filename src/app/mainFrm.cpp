@@ -5,6 +5,7 @@
 #include "app/configDB.h"
 #include "app/configSystem.h"
 #include "app/selServer.h"
+#include "catalogue/checkCatalogue.h"
 #include "catalogue/newModule.h"
 #include "catalogue/openModule.h"
 #include "store/Statements.h"
@@ -55,7 +56,15 @@ TmainFrm::TmainFrm(const AppWindows &windows, QWidget *parent)
 
     QMenu *modules = menuBar()->addMenu(QStringLiteral("模块(&B)    "));
     modules->setObjectName(QStringLiteral("N1"));
-    modules->addActions({newAct, openAct, exitAct});
+    // The findings stay open beside the editors their double clicks open.
+    auto *checkAct = new QAction(QStringLiteral("检查目录"), this);
+    checkAct->setObjectName(QStringLiteral("actCheckCatalogue"));
+    connect(checkAct, &QAction::triggered, this, [this] {
+        auto *f = new TcheckCatalogueFrm(m_windows.DMFrm, m_windows.editors, this);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->checkCatalogue() ? f->show() : f->deleteLater();
+    });
+    modules->addActions({newAct, openAct, checkAct, exitAct});
     QMenu *settings = menuBar()->addMenu(QStringLiteral("系统设置(&S)    "));
     settings->setObjectName(QStringLiteral("N5"));
     settings->addActions({dbAct, setAct});

@@ -56,6 +56,7 @@ TeditWorkFlowFrm::TeditWorkFlowFrm(const DesignerServices &services, QWidget *pa
     m_delete->setEnabled(false);
     tools->addSeparator();
     addUndoTools(tools);
+    addCheckTool(tools, services.dm, [this] { return m_model ? &m_model->module() : nullptr; });
     addVersionsTool(tools);
 
     auto *split = new QSplitter(Qt::Horizontal, this);

@@ -2,6 +2,8 @@
 
 #include "catalogue/moduleHistory.h"
 
+#include "catalogue/checkCatalogue.h"
+#include "store/ConfigDocument.h"
 #include "store/DM.h"
 #include "store/Drafts.h"
 #include "store/OpenMarks.h"
@@ -238,6 +240,23 @@ void ModuleEditor::addUndoTools(QToolBar *tools)
     }
     QAction *history = toolAction(tools, "actHistory", "历史", QStyle::SP_FileDialogDetailedView);
     connect(history, &QAction::triggered, this, &ModuleEditor::showHistory);
+}
+
+void ModuleEditor::addCheckTool(QToolBar *tools, TDMFrm *dm, std::function<const EditedModule *()> module)
+{
+    QAction *check = toolAction(tools, "actCheck", "检查", QStyle::SP_DialogApplyButton);
+    connect(check, &QAction::triggered, this, [this, dm, module] {
+        const EditedModule *m = module();
+        if (!m || !dm)
+            return;
+        auto *window = new TcheckCatalogueFrm(dm, nullptr, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (!window->checkModule({m->name, m->title, m->authType, m->moduleType, documentText()})) {
+            delete window;
+            return;
+        }
+        window->show();
+    });
 }
 
 void ModuleEditor::showHistory()

@@ -24,6 +24,7 @@ namespace quorel {
 
 class ModuleEditors;
 class TDMFrm;
+struct EditedModule;
 
 // A module editor: a child window of the main window holding one module's document.
 class ModuleEditor : public QWidget, public UndoOwner
@@ -78,6 +79,9 @@ protected:
     void markSaved();
     // 撤销, 重做 and 历史 on the tool bar, with Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z.
     void addUndoTools(QToolBar *tools);
+    // "检查" on the tool bar: the catalogue checks on the document as it stands, saved or not.
+    // `module` gives the loaded module, or null before loading.
+    void addCheckTool(QToolBar *tools, TDMFrm *dm, std::function<const EditedModule *()> module);
     // "历史版本" on the tool bar: the stored versions of the module, once ModuleEditors opened it.
     void addVersionsTool(QToolBar *tools);
     void changeEvent(QEvent *event) override;

@@ -40,6 +40,7 @@ TeditAddOnModuleFrm::TeditAddOnModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
     action("closeButton", "关闭", QStyle::SP_DialogCloseButton, &TeditAddOnModuleFrm::closeButtonClick);
     tools->addSeparator();
     addUndoTools(tools);
+    addCheckTool(tools, dm, [this] { return &m_module; });
     addVersionsTool(tools);
 
     auto *panel = new QWidget(this);

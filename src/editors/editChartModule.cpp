@@ -1,5 +1,6 @@
 #include "editors/editChartModule.h"
 
+#include "editors/ChartPreview.h"
 #include "editors/EditorDocument.h"
 #include "rules/RuleEditors.h"
 #include "store/SqlComponent.h"
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace quorel {
@@ -57,6 +59,7 @@ TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
     tools->addSeparator();
     addUndoTools(tools);
     addVersionsTool(tools);
+    addCheckTool(tools, dm, [this] { return &m_module; });
 
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);
@@ -74,7 +77,40 @@ TeditChartModuleFrm::TeditChartModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidget
                 QStringLiteral("edtParam%1").arg(k), QStringLiteral("edtParamTitle%1").arg(k));
     m_panel->setFixedHeight(80 + kLineSpacing * 4);
     left->addWidget(m_panel);
-    left->addStretch(1);
+    // The chart as the web system would draw it, from the document and the rows shown now.
+    auto *preview = new ChartPreview(
+        connectionSpec(dm),
+        [this] {
+            ChartDefinition d;
+            const auto text = [this](const char *child) {
+                return m_module.root.firstChildElement(QLatin1String(child)).text();
+            };
+            d.sql = text("selectSQL");
+            const ChartType *type = m_chartClass.typeByTitle(m_inspect->text(kRowType));
+            const ChartSubtype *sub = type ? ChartClass::subtypeByTitle(*type, m_inspect->text(kRowSubType)) : nullptr;
+            // A type the catalogue does not list is drawn by its stored code, if at all.
+            d.type = type ? type->name : text("type");
+            d.subtype = sub ? sub->name : text("subtype");
+            d.header = text("reportHeader");
+            if (!m_model.isLoaded())
+                return ChartDefinition{};
+            d.seria = m_model.lineField(ChartModuleModel::kSeriaLine);
+            d.group = m_model.lineField(ChartModuleModel::kGroupLine);
+            const int n = sub ? int(qMin<qsizetype>(sub->fields.size(), 4)) : 1;
+            for (int k = 1; k <= n; ++k) {
+                d.values << m_model.lineField(k + 1);
+                d.valueTitles << m_model.lineTitle(k + 1);
+            }
+            return d;
+        },
+        this);
+    left->addWidget(preview, 1);
+    connect(m_inspect, &PropertyInspector::edited, preview, &ChartPreview::refreshSoon);
+    connect(m_inspect, &PropertyInspector::closedUp, preview, &ChartPreview::refreshSoon);
+    connect(undoStack(), &QUndoStack::indexChanged, preview, &ChartPreview::refreshSoon);
+    for (const FieldLine &line : std::as_const(m_lines))
+        for (QLineEdit *edit : {line.field, line.title})
+            connect(edit, &QLineEdit::textChanged, preview, &ChartPreview::refreshSoon);
     body->addLayout(left, 1);
 
     auto *box = new QGroupBox(QStringLiteral("属性编辑器"), this);
@@ -174,6 +210,8 @@ bool TeditChartModuleFrm::loadModule(const QString &moduleName)
         return false;
     // Opening completes the document; the completed one is where undo stops.
     startHistory();
+    if (auto *preview = findChild<ChartPreview *>())
+        preview->refreshSoon();
     return true;
 }
 

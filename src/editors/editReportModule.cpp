@@ -1,6 +1,7 @@
 #include "editors/editReportModule.h"
 
 #include "editors/EditorDocument.h"
+#include "editors/ReportTrialRun.h"
 #include "rules/RuleEditors.h"
 #include "rules/SectionGrid.h"
 #include "store/SqlComponent.h"
@@ -49,6 +50,25 @@ TeditReportModuleFrm::TeditReportModuleFrm(TDMFrm *dm, RuleEditors *rules, QWidg
     tools->addSeparator();
     addUndoTools(tools);
     addVersionsTool(tools);
+    addCheckTool(tools, dm, [this] { return &m_module; });
+    // The statement as it stands, run read-only beside the editor, the report's columns first.
+    QAction *trial = tools->addAction(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("试运行"));
+    trial->setObjectName(QStringLiteral("actTrialRun"));
+    connect(trial, &QAction::triggered, this, [this] {
+        if (m_module.root.isNull())
+            return;
+        m_dataInspect->commitEdit();
+        QStringList columns;
+        for (int n = 1; n <= m_model.columnCount(); ++n) {
+            const QDomElement field = m_model.columnElement(n).firstChildElement(QStringLiteral("fieldName"));
+            columns << (field.isNull() ? QStringLiteral("#") : field.text());
+        }
+        auto *run =
+            new TReportTrialRunFrm(connectionSpec(m_dm), m_model.property(QStringLiteral("selectSQL")), columns, this);
+        run->setAttribute(Qt::WA_DeleteOnClose);
+        run->show();
+        run->start();
+    });
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(2, 2, 2, 2);

@@ -2,18 +2,23 @@
 #include "app/AppWindows.h"
 #include "app/mainFrm.h"
 #include "catalogue/openModule.h"
+#include "editors/ChartPreview.h"
 #include "editors/editChartModule.h"
 #include "store/DM.h"
 #include "store/catalogueOps.h"
 #include "store/codes.h"
 #include "widgets/PropertyInspector.h"
 
+#include <QAbstractBarSeries>
 #include <QAbstractButton>
+#include <QAbstractSeries>
+#include <QChart>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPieSeries>
 #include <QPlainTextEdit>
 #include <QUndoStack>
 #include <QtTest>
@@ -72,6 +77,9 @@ private slots:
     void shippedCatalogue();
     void undoRedo_data();
     void undoRedo();
+    void preview_data();
+    void preview();
+    void previewFollowsEdits();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(appWindows().DMFrm, sql); }
@@ -566,6 +574,144 @@ void TestChartEditor::undoRedo()
     const ParsedDocument saved = parseConfiguration(stored(QStringLiteral("TB")), ChartModule);
     QVERIFY(saved.ok());
     QCOMPARE(serializeDocument(saved.doc), afterText);
+}
+
+namespace {
+// The kinds of series a chart holds, by Qt Charts' names; each bar series with its number of sets.
+QStringList seriesKinds(const QChart *chart)
+{
+    QStringList out;
+    for (QAbstractSeries *s : chart->series()) {
+        static const QHash<int, QString> names{
+            {QAbstractSeries::SeriesTypeBar, "bar"},
+            {QAbstractSeries::SeriesTypeStackedBar, "stacked bar"},
+            {QAbstractSeries::SeriesTypeHorizontalBar, "horizontal bar"},
+            {QAbstractSeries::SeriesTypeHorizontalStackedBar, "horizontal stacked bar"},
+            {QAbstractSeries::SeriesTypeLine, "line"},
+            {QAbstractSeries::SeriesTypeSpline, "spline"},
+            {QAbstractSeries::SeriesTypeArea, "area"},
+            {QAbstractSeries::SeriesTypePie, "pie"},
+            {QAbstractSeries::SeriesTypeScatter, "scatter"},
+            {QAbstractSeries::SeriesTypeCandlestick, "candlestick"}};
+        QString kind = names.value(s->type(), QStringLiteral("other"));
+        if (auto *bars = qobject_cast<QAbstractBarSeries *>(s))
+            kind += QStringLiteral(" ×%1").arg(bars->count());
+        if (auto *pie = qobject_cast<QPieSeries *>(s))
+            kind += QStringLiteral(" ×%1").arg(pie->count()) + (pie->holeSize() > 0 ? " hole" : "");
+        out << kind;
+    }
+    return out;
+}
+
+QString chartDocument(const QString &type, const QString &subtype, const QString &sql, const QString &seria,
+                      const QString &group, const QStringList &values)
+{
+    QString data;
+    for (int k = 0; k < 4; ++k)
+        data += field(QStringLiteral("Data-Field"), values.value(k), values.value(k).isEmpty() ? QString() : "标题");
+    return QStringLiteral("<ChartModule>") + field(QStringLiteral("Seria-Field"), seria) +
+           field(QStringLiteral("Group-Field"), group) + QStringLiteral("<Data-Fields>") + data +
+           QStringLiteral("</Data-Fields><Authentication/><selectSQL>%1</selectSQL><type>%2</type><subtype>%3"
+                          "</subtype><reportHeader>预览</reportHeader><width/><height/><chartWidth/><chartHeight/>"
+                          "</ChartModule>")
+               .arg(sql.toHtmlEscaped(), type, subtype);
+}
+} // namespace
+
+void TestChartEditor::preview_data()
+{
+    QTest::addColumn<bool>("shipped"); // the shipped catalogue, or the test's own
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QStringList>("series");
+    QTest::addColumn<QString>("message");
+    const QString byYear =
+        QStringLiteral("select NF, count(*) as RS, count(distinct BM) as BMS from HR_Stat group by NF order by NF");
+    const QString expenses =
+        QStringLiteral("select BXR, BXJE, BXJE * 2 as Y, BXJE + 10 as H, BXJE - 10 as L from BXSQ");
+    const QStringList two{"RS", "BMS"};
+    const auto row = [&](const char *name, const QString &type, const QString &subtype, const QString &sql,
+                         const QString &seria, const QString &group, const QStringList &values,
+                         const QStringList &series, const QString &message = QString(), bool shipped = true) {
+        QTest::newRow(name) << shipped << chartDocument(type, subtype, sql, seria, group, values) << series << message;
+    };
+    row("the demo chart's statement: a column set per department", "Column", "2D",
+        "select BM,NF,count(*) as RS from HR_Stat group by BM,NF", "BM", "NF", {"RS"}, {"bar ×6"});
+    row("clustered columns: a set per data field", "Column", "Clustered", byYear, "", "NF", two, {"bar ×2"});
+    row("stacked columns", "Column", "Stacked", byYear, "", "NF", two, {"stacked bar ×2"});
+    row("bars", "Bar", "2D", byYear, "", "NF", {"RS"}, {"horizontal bar ×1"});
+    row("stacked bars", "Bar", "Stacked", byYear, "", "NF", two, {"horizontal stacked bar ×2"});
+    row("lines: the subtype uses one data field", "Line", "Markers", byYear, "", "NF", two, {"line"});
+    row("smooth lines", "Line", "Spline", byYear, "", "NF", {"RS"}, {"spline"});
+    row("areas", "Area", "Area", byYear, "", "NF", {"RS"}, {"area"});
+    row("stacked areas", "Area", "Stacked", byYear, "", "NF", two, {"area", "area"});
+    row("pie", "Pie", "2D", expenses, "", "BXR", {"BXJE"}, {"pie ×6"});
+    row("doughnut", "Pie", "Doughnut", expenses, "", "BXR", {"BXJE"}, {"pie ×6 hole"});
+    row("scatter", "Scatter", "XY", expenses, "", "", {"BXJE", "Y"}, {"scatter"});
+    row("stock prices", "Stock", "HLC", expenses, "", "BXR", {"H", "L", "BXJE"}, {"candlestick"});
+    row("a failing statement", "Column", "2D", "select BM from HR_Nope", "", "BM", {"RS"}, {},
+        "SQL错误：no such table: HR_Nope");
+    row("an empty result", "Column", "2D", "select BM, count(*) as RS from HR_Stat where 1 = 0 group by BM", "", "BM",
+        {"RS"}, {}, "SQL没有返回数据");
+    row("a field the result lacks", "Column", "2D", byYear, "", "NF", {"JE"}, {}, "SQL的结果中没有字段 JE");
+    row("no data field", "Column", "2D", byYear, "", "NF", {}, {}, "没有设置数据字段");
+    row("a scatter without its second value", "Scatter", "XY", expenses, "", "", {"BXJE"}, {},
+        "此类图表需要2个数据字段");
+    row("a type the preview cannot draw", "Line2", "Smooth", byYear, "", "NF", {"RS"}, {}, "不能预览图表类型 Line2",
+        false);
+}
+
+void TestChartEditor::preview()
+{
+    QFETCH(bool, shipped);
+    QFETCH(QString, configuration);
+    QFETCH(QStringList, series);
+    QFETCH(QString, message);
+    if (shipped) {
+        QFile::remove(m_dir->file(QStringLiteral("ChartClass.xml")));
+        QVERIFY(QFile::copy(QStringLiteral(QUOREL_DATA_DIR "/ChartClass.xml"),
+                            m_dir->file(QStringLiteral("ChartClass.xml"))));
+    }
+    makeModule(QStringLiteral("PV"), configuration);
+    TeditChartModuleFrm *w = open(QStringLiteral("PV"));
+    QVERIFY(w);
+    auto *preview = w->findChild<ChartPreview *>(QStringLiteral("chartPreview"));
+    QVERIFY(preview);
+    preview->refreshNow();
+    QCOMPARE(preview->message(), message);
+    QCOMPARE(seriesKinds(preview->chart()), series);
+    // Drawing reads the document and never changes it.
+    QVERIFY(w->undoStack()->isClean());
+}
+
+void TestChartEditor::previewFollowsEdits()
+{
+    QFile::remove(m_dir->file(QStringLiteral("ChartClass.xml")));
+    QVERIFY(
+        QFile::copy(QStringLiteral(QUOREL_DATA_DIR "/ChartClass.xml"), m_dir->file(QStringLiteral("ChartClass.xml"))));
+    // The demo chart, as shipped.
+    TeditChartModuleFrm *w = open(QStringLiteral("GBMRYTJ"));
+    QVERIFY(w);
+    auto *preview = w->findChild<ChartPreview *>(QStringLiteral("chartPreview"));
+    QTRY_COMPARE(seriesKinds(preview->chart()), QStringList{"bar ×6"});
+    QCOMPARE(preview->message(), QString());
+
+    edit(w, "edtParam1")->setText(QStringLiteral("NOPE"));
+    QTRY_COMPARE(preview->message(), QStringLiteral("SQL的结果中没有字段 NOPE"));
+    w->undoStack()->undo();
+    QTRY_COMPARE(preview->message(), QString());
+    QCOMPARE(seriesKinds(preview->chart()), QStringList{"bar ×6"});
+
+    w->dataInspect()->setText(QStringLiteral("rowSelectSQL"), QStringLiteral("select BM from NOPE"));
+    w->rowSelectSQLCloseUp();
+    QTRY_COMPARE(preview->message(), QStringLiteral("SQL错误：no such table: NOPE"));
+
+    // Another type chosen in the inspector is drawn as that type.
+    w->dataInspect()->setText(QStringLiteral("rowSelectSQL"),
+                              QStringLiteral("select BM,NF,count(*) as RS from HR_Stat group by BM,NF"));
+    w->rowSelectSQLCloseUp();
+    w->dataInspect()->setText(QStringLiteral("rowType"), QStringLiteral("饼图"));
+    w->rowTypeCloseUp();
+    QTRY_COMPARE(seriesKinds(preview->chart()), QStringList{"pie ×2"});
 }
 
 QTEST_MAIN(TestChartEditor)

@@ -2,7 +2,10 @@
 #include "app/AppWindows.h"
 #include "app/mainFrm.h"
 #include "app/selServer.h"
+#include "catalogue/checkCatalogue.h"
 #include "catalogue/openModule.h"
+#include "checks/model/CatalogueCheck.h"
+#include "editors/ReportTrialRun.h"
 #include "editors/editReportModule.h"
 #include "rules/RuleEditors.h"
 #include "rules/SectionGrid.h"
@@ -17,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -81,6 +86,12 @@ private slots:
     void drafts_data();
     void drafts();
     void draftAfterKill();
+    void checkWindow();
+    void checkUnsavedDocument();
+    void trialRun_data();
+    void trialRun();
+    void trialRunStops_data();
+    void trialRunStops();
 
 private:
     void createReport(const QString &name, const QString &configuration);
@@ -820,8 +831,173 @@ void TestReportEditor::draftAfterKill()
     QVERIFY(!QFile::exists(file));
 }
 
+namespace {
+QStringList findingRows(const QTableWidget *grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->item(r, c)->text();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+} // namespace
+
+void TestReportEditor::checkWindow()
+{
+    QAction *menu = appWindows().mainFrm->findChild<QAction *>(QStringLiteral("actCheckCatalogue"));
+    QVERIFY(menu);
+    QCOMPARE(menu->text(), QStringLiteral("检查目录"));
+    menu->trigger();
+    auto *f = appWindows().mainFrm->findChild<TcheckCatalogueFrm *>();
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("检查目录"));
+    // The demo catalogue is clean.
+    QCOMPARE(findingRows(f->grid()), QStringList());
+    QCOMPARE(f->findChild<QLabel *>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("没有发现问题"));
+
+    // A report (not authenticated, as created here) whose rights name a person who left, and one of
+    // whose columns its statement does not give.
+    createReport(QStringLiteral("RX"),
+                 report(QStringLiteral("<selectSQL>select BXR from BXSQ</selectSQL><Data>") +
+                        column(QStringLiteral("BXR"), QStringLiteral("报销人")) +
+                        column(QStringLiteral("JE"), QStringLiteral("金额")) +
+                        QStringLiteral("</Data><Authentication><Role-Auth><roleName>E9999</roleName>"
+                                       "<roleType>3</roleType></Role-Auth></Authentication>")));
+    f->findChild<QPushButton *>(QStringLiteral("checkButton"))->click();
+    const QStringList expected{"警告|RX|报表权限 第1条|员工编号 E9999 不在组织表中",
+                               "提示|RX|报表权限|模块不验证，这些权限不起作用",
+                               "错误|RX|报表列 JE|SQL的结果中没有字段 JE"};
+    QCOMPARE(findingRows(f->grid()), expected);
+    QCOMPARE(f->findChild<QLabel *>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("错误 1 个，警告 1 个，提示 1 个"));
+    // What quorel-tool check prints for the same catalogue.
+    CatalogueCheck checker(appWindows().DMFrm);
+    QVERIFY(checker.load());
+    QStringList printed;
+    for (const Finding &finding : checker.check())
+        printed << finding.cells().join(u'|');
+    QCOMPARE(printed, expected);
+
+    // A double click opens the module's editor.
+    QVERIFY(!appWindows().editors->openEditor(QStringLiteral("RX")));
+    const QRect cell = f->grid()->visualItemRect(f->grid()->item(2, 1));
+    QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(f->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(qobject_cast<TeditReportModuleFrm *>(appWindows().editors->openEditor(QStringLiteral("RX"))));
+}
+
+void TestReportEditor::checkUnsavedDocument()
+{
+    TeditReportModuleFrm *w = open(QStringLiteral("BXTJB"));
+    QVERIFY(w);
+    w->edtFieldName()->setText(QStringLiteral("BXDD"));
+    w->edtTitle()->setText(QStringLiteral("地点"));
+    w->bsSkinSpeedButton1Click();
+    tool(w, "actCheck")->trigger();
+    auto *f = w->findChild<TcheckCatalogueFrm *>();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("检查目录 - BXTJB"));
+    QCOMPARE(findingRows(f->grid()), QStringList{"错误|BXTJB|报表列 BXDD|SQL的结果中没有字段 BXDD"});
+    // The document checked was the open one; the stored module is as clean as before.
+    CatalogueCheck stored(appWindows().DMFrm);
+    QVERIFY(stored.load());
+    QCOMPARE(stored.check({QStringLiteral("BXTJB")}), QList<Finding>());
+    // Here a double click opens nothing: the module is this editor's.
+    f->gridDoubleClick(0);
+    QCOMPARE(appWindows().mainFrm->mdiArea()->subWindowList().size(), 1);
+}
+
+void TestReportEditor::trialRun_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("columns"); // the report's
+    QTest::addColumn<QStringList>("headers"); // the grid's
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("status");
+    const QString kept = QStringLiteral("（已回滚，未改动数据）");
+    QTest::newRow("the report's columns first, in its order, the others after")
+        << "select BXRQ, BXJE, BXR from BXSQ" << QStringList{"BXR", "bxje"} << QStringList{"BXR", "bxje", "BXRQ"} << 6
+        << "共6行" + kept;
+    QTest::newRow("a report column the result lacks is marked")
+        << "select BXR from BXSQ" << QStringList{"BXR", "JE"} << QStringList{"BXR", "JE (无此列)"} << 6
+        << "共6行；结果中没有报表列：JE" + kept;
+    QTest::newRow("a failing statement says why")
+        << "select BXR from NOPE" << QStringList{"BXR"} << QStringList{} << 0 << "SQL错误：no such table: NOPE" + kept;
+    QTest::newRow("only the first 100 rows")
+        << "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) select i from n"
+        << QStringList{} << QStringList{"i"} << 100 << "只显示前100行" + kept;
+    QTest::newRow("a statement that writes is refused by the read-only file")
+        << "delete from HR_Dept" << QStringList{} << QStringList{} << 0
+        << "SQL错误：attempt to write a readonly database" + kept;
+}
+
+void TestReportEditor::trialRun()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, headers);
+    QFETCH(int, rows);
+    QFETCH(QString, status);
+    QString data;
+    for (const QString &c : columns)
+        data += column(c, QStringLiteral("标题"));
+    createReport(QStringLiteral("RT"),
+                 report(QStringLiteral("<selectSQL>%1</selectSQL><Data>%2</Data>").arg(sql.toHtmlEscaped(), data)));
+    TeditReportModuleFrm *w = open(QStringLiteral("RT"));
+    QVERIFY(w);
+    tool(w, "actTrialRun")->trigger();
+    auto *run = w->findChild<TReportTrialRunFrm *>();
+    QVERIFY(run);
+    QCOMPARE(run->windowTitle(), QStringLiteral("试运行"));
+    QTRY_VERIFY_WITH_TIMEOUT(!run->isRunning(), 20000);
+    QStringList shownHeaders;
+    for (int c = 0; c < run->grid()->columnCount(); ++c)
+        shownHeaders << run->grid()->horizontalHeaderItem(c)->text();
+    QCOMPARE(shownHeaders, headers);
+    QCOMPARE(run->grid()->rowCount(), rows);
+    QCOMPARE(run->statusText(), status);
+    if (rows > 0 && headers.first() == QLatin1String("BXR"))
+        QCOMPARE(run->grid()->item(0, 0)->text(), QStringLiteral("王伟"));
+    QCOMPARE(test::queryRows(appWindows().DMFrm, QStringLiteral("select count(*) from HR_Dept")), QStringList{"6"});
+}
+
+void TestReportEditor::trialRunStops_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("the stop button") << true << "已停止（已回滚，未改动数据）";
+    QTest::newRow("the time limit") << false << "超过时限（0秒），已停止（已回滚，未改动数据）";
+}
+
+void TestReportEditor::trialRunStops()
+{
+    QFETCH(bool, button);
+    QFETCH(QString, status);
+    // A statement that never gives its first row.
+    const QString endless =
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n");
+    TReportTrialRunFrm run(connectionSpec(appWindows().DMFrm), endless, {});
+    if (!button)
+        run.setTimeLimit(0);
+    QPushButton *stop = run.findChild<QPushButton *>(QStringLiteral("stopButton"));
+    QVERIFY(!stop->isEnabled());
+    run.start();
+    QVERIFY(run.isRunning());
+    QVERIFY(stop->isEnabled());
+    if (button)
+        stop->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 20000);
+    QCOMPARE(run.statusText(), status);
+    QVERIFY(!stop->isEnabled());
+}
+
 int main(int argc, char *argv[])
 {
+
     QTEST_MAIN_SETUP()
     if (argc >= 3 && qstrcmp(argv[1], kEditUntilKilled) == 0)
         return editUntilKilled(QString::fromLocal8Bit(argv[2]));

@@ -3,11 +3,33 @@
 #include "store/DM.h"
 #include "store/sqldialect.h"
 
-#include <QRegularExpression>
+#include <QMetaObject>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace quorel {
+
+namespace {
+
+// Whether `text` names the parameter: ":a" must not bind into ":auth".
+bool namesParam(const QString &text, const QString &name)
+{
+    const QString token = u':' + name;
+    for (qsizetype at = text.indexOf(token); at >= 0; at = text.indexOf(token, at + 1)) {
+        const qsizetype end = at + token.size();
+        if (end == text.size())
+            return true;
+        const char16_t c = text.at(end).unicode();
+        const bool word = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+        if (!word)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 SqlComponent::SqlComponent(TDMFrm *dm, const QString &name, const QString &fixedText, QObject *owner)
     : QObject(owner)
@@ -71,12 +93,9 @@ bool SqlComponent::prepare(QSqlQuery &q, const QString &text)
         m_error = q.lastError().text();
         return false;
     }
-    for (const auto &p : m_params) {
-        // Only parameters the text names: ":a" must not bind into ":auth".
-        const QRegularExpression named(u':' + QRegularExpression::escape(p.first) + QStringLiteral("(?![A-Za-z0-9_])"));
-        if (text.contains(named))
+    for (const auto &p : m_params)
+        if (namesParam(text, p.first))
             q.bindValue(u':' + p.first, p.second);
-    }
     return true;
 }
 
@@ -94,12 +113,22 @@ bool SqlComponent::run(bool keepRows)
         m_fields = q.record();
         m_rows.clear();
         const int n = m_fields.count();
+        // A spare still shared with a copy of an earlier rows() would only be copied on write.
+        QVector<QVector<QVariant>> rows = std::exchange(m_spare, {});
+        if (!rows.isDetached())
+            rows = {};
+        qsizetype count = 0;
         while (q.next()) {
-            QVector<QVariant> row(n);
+            if (count == rows.size())
+                rows.emplaceBack();
+            QVector<QVariant> &row = rows[count++];
+            row.resize(n);
+            QVariant *cell = row.data();
             for (int i = 0; i < n; ++i)
-                row[i] = q.value(i);
-            m_rows.append(std::move(row));
+                cell[i] = q.value(i);
         }
+        rows.resize(count);
+        m_rows = std::move(rows);
     }
     return true;
 }
@@ -107,6 +136,8 @@ bool SqlComponent::run(bool keepRows)
 bool SqlComponent::openForward(const std::function<void()> &row)
 {
     close();
+    // Nothing here is kept, so nothing would refill the spare rows.
+    m_spare = {};
     // Counted by the statement itself, so the count costs no fetching of the rows.
     QSqlQuery q;
     if (!prepare(q, QStringLiteral("select count(*) from (") + m_text + QStringLiteral(") counted")))
@@ -159,10 +190,22 @@ void SqlComponent::close()
         return;
     m_open = false;
     m_forwardCount = -1;
+    if (m_spare.isEmpty())
+        m_spare.swap(m_rows);
     m_rows.clear();
+    if (!m_spare.isEmpty() && !m_releasePosted) {
+        m_releasePosted = true;
+        QMetaObject::invokeMethod(this, &SqlComponent::releaseSpare, Qt::QueuedConnection);
+    }
     m_fields = QSqlRecord();
     m_current = -1;
     emit closed();
+}
+
+void SqlComponent::releaseSpare()
+{
+    m_releasePosted = false;
+    m_spare = {};
 }
 
 void SqlComponent::setCurrentRow(int row)

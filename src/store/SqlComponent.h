@@ -68,12 +68,17 @@ signals:
 private:
     bool run(bool keepRows);
     bool prepare(QSqlQuery &q, const QString &text);
+    void releaseSpare();
 
     TDMFrm *m_dm;
     QString m_text;
     QList<QPair<QString, QVariant>> m_params;
     QSqlRecord m_fields;
     QVector<QVector<QVariant>> m_rows;
+    // The rows of the last result closed: the next open refills them rather than freeing every
+    // row and allocating it again; otherwise they go at the next turn of the event loop.
+    QVector<QVector<QVariant>> m_spare;
+    bool m_releasePosted = false;
     int m_current = -1;
     // The count of an openForward, -1 otherwise; the query being walked while it runs.
     int m_forwardCount = -1;

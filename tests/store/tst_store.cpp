@@ -62,6 +62,10 @@ private slots:
     void catalogueTablesAreNoModules();
     void loneSurrogatesRunNothing_data();
     void loneSurrogatesRunNothing();
+    void reopenedDatasetHoldsItsOwnRows_data();
+    void reopenedDatasetHoldsItsOwnRows();
+    void onlyNamedParametersBind_data();
+    void onlyNamedParametersBind();
 
     void drafts_data();
     void drafts();
@@ -857,6 +861,121 @@ void TestStore::loneSurrogatesRunNothing()
     QVERIFY(!done);
     QCOMPARE(snapshot(), before);
     QVERIFY(!dm.InTransaction());
+}
+
+namespace {
+
+// `count` rows of `columns` cells, the cell of row i and column c being i * 10 + c.
+QString numbersStatement(int count, int columns)
+{
+    QString cells;
+    for (int c = 0; c < columns; ++c)
+        cells += QStringLiteral("%1i * 10 + %2").arg(c ? QStringLiteral(", ") : QString()).arg(c);
+    return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i + 1 < %1) "
+                          "select %2 from n where i < %1")
+        .arg(count)
+        .arg(cells);
+}
+
+QVector<QVector<QVariant>> numbers(int count, int columns)
+{
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < count; ++i) {
+        QVector<QVariant> row;
+        for (int c = 0; c < columns; ++c)
+            row << QVariant(qlonglong(i * 10 + c));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+// A dataset opened again, directly or after a close, holds exactly the new result, and rows taken
+// from the earlier result keep their values.
+void TestStore::reopenedDatasetHoldsItsOwnRows_data()
+{
+    QTest::addColumn<int>("firstCount");
+    QTest::addColumn<int>("firstColumns");
+    QTest::addColumn<int>("secondCount");
+    QTest::addColumn<int>("secondColumns");
+    QTest::addColumn<bool>("keepCopy");
+    QTest::newRow("same shape") << 50 << 3 << 50 << 3 << false;
+    QTest::newRow("fewer rows") << 50 << 3 << 7 << 3 << false;
+    QTest::newRow("more rows") << 7 << 3 << 50 << 3 << false;
+    QTest::newRow("narrower") << 20 << 5 << 20 << 2 << false;
+    QTest::newRow("wider") << 20 << 2 << 30 << 5 << false;
+    QTest::newRow("nothing found") << 20 << 3 << 0 << 3 << false;
+    QTest::newRow("earlier rows copied") << 20 << 3 << 30 << 3 << true;
+}
+
+void TestStore::reopenedDatasetHoldsItsOwnRows()
+{
+    QFETCH(int, firstCount);
+    QFETCH(int, firstColumns);
+    QFETCH(int, secondCount);
+    QFETCH(int, secondColumns);
+    QFETCH(bool, keepCopy);
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("c.db"), false)));
+    SqlComponent ds(&dm, QStringLiteral("ds"));
+    for (bool closeFirst : {false, true}) {
+        ds.setCommandText(numbersStatement(firstCount, firstColumns));
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(ds.rows(), numbers(firstCount, firstColumns));
+        const QVector<QVector<QVariant>> copy = keepCopy ? ds.rows() : QVector<QVector<QVariant>>();
+        const QVector<QVariant> oneRow = ds.rows().value(1);
+        if (closeFirst) {
+            ds.close();
+            QVERIFY(ds.rows().isEmpty());
+        }
+        ds.setCommandText(numbersStatement(secondCount, secondColumns));
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(ds.rows(), numbers(secondCount, secondColumns));
+        QCOMPARE(ds.recordCount(), secondCount);
+        QCOMPARE(ds.fields().count(), secondColumns);
+        if (keepCopy)
+            QCOMPARE(copy, numbers(firstCount, firstColumns));
+        QCOMPARE(oneRow, numbers(firstCount, firstColumns).value(1));
+        // Closed and left to the event loop, then opened afresh.
+        ds.close();
+        QCoreApplication::sendPostedEvents(&ds, QEvent::MetaCall);
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(ds.rows(), numbers(secondCount, secondColumns));
+    }
+}
+
+// A parameter binds only where the text names it, never into a longer name it begins.
+void TestStore::onlyNamedParametersBind_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("prefix of a longer name") << QStringLiteral("select :ab, :a") << QStringList{"long", "short"};
+    QTest::newRow("name at the end") << QStringLiteral("select :a") << QStringList{"short"};
+    QTest::newRow("followed by a digit") << QStringLiteral("select :a1, :a") << QStringList{"digit", "short"};
+    QTest::newRow("followed by an underscore") << QStringLiteral("select :a_b") << QStringList{"underscore"};
+}
+
+void TestStore::onlyNamedParametersBind()
+{
+    QFETCH(QString, statement);
+    QFETCH(QStringList, expected);
+    test::ProgramDir dir;
+    TDMFrm dm;
+    QVERIFY(test::connectSqlite(&dm, dir.makeCatalogue(QStringLiteral("c.db"), false)));
+    SqlComponent ds(&dm, QStringLiteral("ds"));
+    ds.setCommandText(statement);
+    ds.setParam(QStringLiteral("a"), QStringLiteral("short"));
+    ds.setParam(QStringLiteral("ab"), QStringLiteral("long"));
+    ds.setParam(QStringLiteral("a1"), QStringLiteral("digit"));
+    ds.setParam(QStringLiteral("a_b"), QStringLiteral("underscore"));
+    QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+    QCOMPARE(ds.recordCount(), 1);
+    QStringList got;
+    for (const QVariant &v : ds.rows().at(0))
+        got << v.toString();
+    QCOMPARE(got, expected);
 }
 
 void TestStore::componentsBelongToTheirOwner()

@@ -44,6 +44,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -78,6 +79,7 @@ const char *const kShots[] = {
     "table-script",
     "report-editor",
     "report-permissions",
+    "report-trial-run",
     "chart-editor",
     "add-on-editor",
     "package-export",
@@ -85,6 +87,7 @@ const char *const kShots[] = {
     "module-versions",
     "package-import",
     "deleted-modules",
+    "catalogue-check",
     "permission-viewer",
     "settings-database",
     "settings-skin",
@@ -260,6 +263,29 @@ bool press(QObject *in, const char *name)
         return true;
     }
     return false;
+}
+
+// A window the program shows without waiting for it, found by its name once it is up.
+QWidget *shownWindow(const char *name)
+{
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->objectName() == QLatin1String(name))
+            return t;
+    return nullptr;
+}
+
+// Pictures a window shown without waiting for it, drawn over the main window, then closes it.
+void saveShown(const QString &folder, const QString &name, const char *objectName)
+{
+    QWidget *window = shownWindow(objectName);
+    if (!window) {
+        g_failures << name + QStringLiteral(": the window never came up");
+        return;
+    }
+    g_modals << window;
+    save(folder, name);
+    g_modals.removeAll(window);
+    window->close();
 }
 
 // In the module search: finds the module by its name and selects its row.
@@ -469,6 +495,13 @@ void shoot(const QString &out)
         withModal(
             QStringLiteral("report permissions"), [report] { report->dataInspectRow8ButtonClick(); },
             [&](QWidget *) { save(out, QStringLiteral("report-permissions")); });
+        // 试运行 runs the report's SQL on its own connection; the rows come while the window is up.
+        if (press(report, "actTrialRun")) {
+            settle(1500);
+            saveShown(out, QStringLiteral("report-trial-run"), "reportTrialRunFrm");
+        } else {
+            g_failures << QStringLiteral("report editor: no 试运行");
+        }
         closeChild();
     }
     if (openModule<TeditChartModuleFrm>(QStringLiteral("GBMRYTJ"))) {
@@ -500,6 +533,15 @@ void shoot(const QString &out)
                 QStringLiteral("deleted modules"), [] { press(appWindows().openModuleFrm, "btnShowDeleted"); },
                 [&](QWidget *) { save(out, QStringLiteral("deleted-modules")); });
         });
+
+    // The check finds the rules that name a post the organisation no longer has.
+    QSqlQuery(w.DMFrm->database()).exec(QStringLiteral("delete from HR_Jobs where JobName = '部门经理'"));
+    if (press(w.mainFrm, "actCheckCatalogue")) {
+        settle(200);
+        saveShown(out, QStringLiteral("catalogue-check"), "checkCatalogueFrm");
+    } else {
+        g_failures << QStringLiteral("catalogue check: no 检查目录 in the menu");
+    }
 
     withModal(
         QStringLiteral("permission viewer"), [&w] { w.mainFrm->ViewRoleClick(); },

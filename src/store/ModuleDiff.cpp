@@ -135,6 +135,9 @@ void compareLeaves(const QVector<Leaf> &before, const QVector<Leaf> &after, cons
     for (const Leaf &l : after) {
         kept.insert(l.path);
         const Leaf *o = old.value(l.path);
+        // An element added or dropped empty says what its absence said: no change.
+        if (!o && l.value.isEmpty())
+            continue;
         if (!o)
             out.append(
                 {ModuleChange::Changed, subject, head + QStringLiteral("增加 ") + l.label + u' ' + shown(l.value)});
@@ -143,7 +146,7 @@ void compareLeaves(const QVector<Leaf> &before, const QVector<Leaf> &after, cons
                         head + l.label + u' ' + shown(o->value) + QStringLiteral(" → ") + shown(l.value)});
     }
     for (const Leaf &l : before)
-        if (!kept.contains(l.path))
+        if (!kept.contains(l.path) && !l.value.isEmpty())
             out.append(
                 {ModuleChange::Changed, subject, head + QStringLiteral("去掉 ") + l.label + u' ' + shown(l.value)});
 }

@@ -303,6 +303,12 @@ void TestHistory::changeList_data()
                         QStringLiteral("<Data-Field><type>IntBox</type><name>JE</name></Data-Field><Data-Field>"
                                        "<type>TextBox</type><name>SL</name><length>10</length></Data-Field>"))
         << QStringList{"~ 权限 部门 人力资源部：可查看 true → false", "~ 字段：顺序改变"} << "权限 1 处，~1 字段";
+    QTest::newRow("empty elements filled in or left out")
+        << fields
+        << QString(fields)
+               .replace(QStringLiteral("<name>JE</name>"), QStringLiteral("<name>JE</name><caption/>"))
+               .replace(QStringLiteral("<name>SL</name>"), QStringLiteral("<name>SL</name><items></items>"))
+        << QStringList{} << "定义未变";
     QTest::newRow("sub-table field and module property")
         << QStringLiteral("<WorkFlowModule><SP_OnAdd>a</SP_OnAdd><Data><Data-Field><type>SubTable</type><name>XC</name>"
                           "<subTable><Sub-Field><name>DD</name><length>100</length></Sub-Field></subTable>"

@@ -1,11 +1,11 @@
 #include "catalogue/openModule.h"
 
 #include "catalogue/ListingGuard.h"
-#include "catalogue/moduleHistory.h"
 #include "catalogue/modulePackages.h"
 #include "catalogue/newModule.h"
 #include "catalogue/selectModuleGroup.h"
 #include "editors/ModuleEditors.h"
+#include "editors/moduleHistory.h"
 #include "store/DM.h"
 #include "store/History.h"
 #include "store/ModuleGuard.h"

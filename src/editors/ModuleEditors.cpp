@@ -1,8 +1,7 @@
 #include "editors/ModuleEditors.h"
 
-#include "catalogue/moduleHistory.h"
-
-#include "catalogue/checkCatalogue.h"
+#include "editors/checkCatalogue.h"
+#include "editors/moduleHistory.h"
 #include "store/ConfigDocument.h"
 #include "store/DM.h"
 #include "store/Drafts.h"

@@ -1,4 +1,4 @@
-#include "catalogue/checkCatalogue.h"
+#include "editors/checkCatalogue.h"
 
 #include "editors/ModuleEditors.h"
 #include "widgets/KeyPreview.h"

@@ -1,4 +1,4 @@
-#include "catalogue/moduleHistory.h"
+#include "editors/moduleHistory.h"
 
 #include "editors/ModuleEditors.h"
 #include "store/ModuleDiff.h"

@@ -1,6 +1,7 @@
 #include "editors/moduleHistory.h"
 
 #include "editors/ModuleEditors.h"
+#include "editors/SaveConflict.h"
 #include "store/ModuleDiff.h"
 #include "store/codes.h"
 #include "widgets/MessageBox.h"
@@ -113,6 +114,7 @@ int TmoduleHistoryFrm::versionAt(int row) const
 void TmoduleHistoryFrm::Refresh()
 {
     bool ok = false;
+    m_mark = historyMark(m_dm);
     const QVector<VersionInfo> versions = listVersions(m_dm, m_module, &ok);
     const QSignalBlocker quiet(m_versions);
     m_versions->setRowCount(versions.size());
@@ -178,6 +180,10 @@ void TmoduleHistoryFrm::btnRestoreClick()
     const int version = versionAt(selected.first().row());
     if (!askYesNo(this, QStringLiteral("确认"),
                   QStringLiteral("确定要把模块%1恢复为第%2版吗?").arg(m_module).arg(version)))
+        return;
+    // Someone may have saved the module since the list was read: the restore would replace it.
+    if (const std::optional<ModuleChangedBy> change = changedSinceMark(m_dm, m_module, m_mark);
+        change && !askOverwriteRow(this, *change))
         return;
     switch (restoreVersion(m_dm, m_module, version)) {
     case RestoreResult::Restored:

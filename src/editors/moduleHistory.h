@@ -47,6 +47,7 @@ private:
     QPlainTextEdit *m_after;
     QLabel *m_compared;
     QPushButton *m_restore;
+    qint64 m_mark = 0; // the history as the list last showed it
 };
 
 // "显示已删除的模块": modules deleted from the catalogue whose history keeps them, each to be

@@ -4,6 +4,7 @@
 #include "catalogue/openModule.h"
 #include "editors/SaveConflict.h"
 #include "editors/editAddOnModule.h"
+#include "editors/moduleHistory.h"
 #include "store/DM.h"
 #include "store/History.h"
 #include "store/OpenMarks.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTableView>
+#include <QTableWidget>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -79,6 +81,7 @@ private slots:
     void readOnlyWindowSavesNothing();
     void searchShowsWhoHasModulesOpen();
     void searchChangeOfAModuleChangedSinceListed();
+    void restoreOverALaterSaveAsks();
     void killedProgramsMarkExpires();
     void toolOverAChangedModule_data();
     void toolOverAChangedModule();
@@ -336,6 +339,44 @@ void TestSharedCatalogue::searchChangeOfAModuleChangedSinceListed()
     boxes.expect(QStringLiteral("成功"), QStringLiteral("更新成功"), MsgOk, MsgIcon::Information);
     search.btnUpdateTitleClick();
     VERIFY_MESSAGES(boxes);
+}
+
+// The versions window lists the history; a save made elsewhere after that is not replaced by a
+// restore unasked.
+void TestSharedCatalogue::restoreOverALaterSaveAsks()
+{
+    test::MessageRecorder boxes;
+    TeditAddOnModuleFrm *first = m_first->open();
+    QVERIFY(first);
+    typeUrl(first, QStringLiteral("/v1.aspx"));
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    first->saveButtonClick();
+
+    TmoduleHistoryFrm versions(&m_second->dm, &m_second->editors, kModule);
+    QCOMPARE(versions.versions()->rowCount(), 1);
+    typeUrl(first, QStringLiteral("/v2.aspx"));
+    boxes.expect(QStringLiteral("提醒"), kSaved, MsgOk, MsgIcon::Information);
+    first->saveButtonClick();
+    const QString question =
+        QStringLiteral("模块WBKQ已于%1被alice@%2修改。").arg(latestVersion(&m_first->dm, kModule)->time, machine());
+    const QString confirm = QStringLiteral("确定要把模块WBKQ恢复为第1版吗?");
+
+    versions.versions()->selectRow(0);
+    boxes.expect(QStringLiteral("确认"), confirm, MsgYes)
+        .expect(QString::fromUtf8(kConflictCaption), question, MsgCancel, MsgIcon::Warning, MsgYes | MsgCancel,
+                MsgCancel);
+    versions.btnRestoreClick();
+    VERIFY_MESSAGES(boxes);
+    QVERIFY(stored().contains(QStringLiteral("/v2.aspx")));
+
+    boxes.clear();
+    boxes.expect(QStringLiteral("确认"), confirm, MsgYes)
+        .expect(QString::fromUtf8(kConflictCaption), question, MsgYes, MsgIcon::Warning, MsgYes | MsgCancel, MsgCancel)
+        .expect(QStringLiteral("提醒"), QStringLiteral("模块WBKQ已恢复为第1版"), MsgOk, MsgIcon::Information);
+    versions.btnRestoreClick();
+    VERIFY_MESSAGES(boxes);
+    QVERIFY(stored().contains(QStringLiteral("/v1.aspx")));
+    QCOMPARE(listVersions(&m_first->dm, kModule).size(), 3);
 }
 
 void TestSharedCatalogue::killedProgramsMarkExpires()

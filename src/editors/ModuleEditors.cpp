@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QHash>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlDatabase>
@@ -304,7 +306,14 @@ QToolBar *ModuleEditor::addToolBar(QVBoxLayout *layout)
 
 QAction *ModuleEditor::toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon)
 {
-    QAction *a = tools->addAction(style()->standardIcon(icon), QString::fromUtf8(caption));
+    // Every editor shows the same few icons; looking each up again costs more than the window's
+    // other tool bar work. Kept per style, so a new skin's style gets its own.
+    static QHash<QPair<QString, int>, QIcon> icons;
+    const QPair<QString, int> key(style()->name(), int(icon));
+    auto found = icons.constFind(key);
+    if (found == icons.constEnd())
+        found = icons.insert(key, style()->standardIcon(icon));
+    QAction *a = tools->addAction(*found, QString::fromUtf8(caption));
     a->setObjectName(QLatin1String(name));
     return a;
 }

@@ -297,7 +297,8 @@ private:
         const QStringView target = readName();
         if (target.isEmpty() || target.startsWith(u"xml", Qt::CaseInsensitive))
             return false;
-        if (m_i < m_n && !isBlank(m_s[m_i].unicode()) && m_s[m_i] != u'?')
+        // The target ends at a blank or at "?>" itself: "<?x?y ?>" is no instruction.
+        if (m_i < m_n && !isBlank(m_s[m_i].unicode()) && !(m_s[m_i] == u'?' && m_i + 1 < m_n && m_s[m_i + 1] == u'>'))
             return false;
         for (; m_i < m_n; ++m_i) {
             const char16_t u = m_s[m_i].unicode();

@@ -325,6 +325,7 @@ void TestPermissions::documentForms_data()
     QTest::newRow("declaration after a comment is unreadable")
         << "<!-- x --><?xml version=\"1.0\"?>" + wf(section) << false << kNull;
     QTest::newRow("unclosed comment is unreadable") << wf(section) + "<!-- x" << false << kNull;
+    QTest::newRow("an instruction's target running into ? is unreadable") << wf("<?x?y ?>" + section) << false << kNull;
 }
 
 void TestPermissions::documentForms()

@@ -41,26 +41,6 @@ bool parse(const QStringList &args, SyncArgs *out)
     return true;
 }
 
-// The module as the designer loads it; null after printing why it cannot be.
-std::unique_ptr<TWorkFlowModule> loadWorkflow(TDMFrm &dm, const QString &name, int *exitCode)
-{
-    SqlComponent moduleDS(&dm, QStringLiteral("moduleDS"));
-    EditedModule module;
-    QString error;
-    const LoadStatus status = loadModuleForEditing(&moduleDS, name, WorkflowModule, module, &error);
-    if (status == LoadStatus::QueryFailed)
-        *exitCode = fail(error);
-    else if (status == LoadStatus::NotFound)
-        *exitCode = fail(QStringLiteral("no module named %1").arg(name));
-    else if (moduleDS.value(QStringLiteral("ModuleType")).toInt() != WorkflowModule)
-        *exitCode = fail(QStringLiteral("%1 is not a workflow module").arg(name));
-    else if (status == LoadStatus::BadDocument)
-        *exitCode = fail(QStringLiteral("the document of %1 cannot be loaded: %2").arg(name, error));
-    else
-        return std::make_unique<TWorkFlowModule>(std::move(module));
-    return nullptr;
-}
-
 // Opens, loads and plans; false after printing why not.
 // `read` keeps the definition the plan was made from.
 bool plan(const SyncArgs &a, TDMFrm &dm, SyncPlan *plan, int *exitCode, ModuleSnapshot *read = nullptr)

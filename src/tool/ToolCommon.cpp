@@ -1,8 +1,12 @@
 #include "tool/ToolCommon.h"
 
+#include "designer/model/WorkFlowModule.h"
+#include "store/ConfigDocument.h"
 #include "store/DM.h"
 #include "store/IniFile.h"
+#include "store/SqlComponent.h"
 #include "store/cipher.h"
+#include "store/codes.h"
 #include "store/connection.h"
 #include "store/paths.h"
 
@@ -127,6 +131,25 @@ bool catalogueFile(const QString &file, QString *path, QString *error)
     }
     *path = dc.databaseName;
     return true;
+}
+
+std::unique_ptr<TWorkFlowModule> loadWorkflow(TDMFrm &dm, const QString &name, int *exitCode)
+{
+    SqlComponent moduleDS(&dm, QStringLiteral("moduleDS"));
+    EditedModule module;
+    QString error;
+    const LoadStatus status = loadModuleForEditing(&moduleDS, name, WorkflowModule, module, &error);
+    if (status == LoadStatus::QueryFailed)
+        *exitCode = fail(error);
+    else if (status == LoadStatus::NotFound)
+        *exitCode = fail(QStringLiteral("no module named %1").arg(name));
+    else if (moduleDS.value(QStringLiteral("ModuleType")).toInt() != WorkflowModule)
+        *exitCode = fail(QStringLiteral("%1 is not a workflow module").arg(name));
+    else if (status == LoadStatus::BadDocument)
+        *exitCode = fail(QStringLiteral("the document of %1 cannot be loaded: %2").arg(name, error));
+    else
+        return std::make_unique<TWorkFlowModule>(std::move(module));
+    return nullptr;
 }
 
 } // namespace quorel::tool

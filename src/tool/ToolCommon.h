@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace quorel {
 
 class TDMFrm;
+class TWorkFlowModule;
 
 namespace tool {
 
@@ -35,6 +38,10 @@ bool takeSavedConnection(QStringList &args, QString *error);
 // The SQLite file a command's FILE argument names, for commands that make or replace one; a
 // saved connection to SQL Server has none.
 bool catalogueFile(const QString &file, QString *path, QString *error);
+
+// A workflow module loaded as the designer loads it; null after printing why it cannot be, with
+// the exit code in `exitCode`.
+std::unique_ptr<TWorkFlowModule> loadWorkflow(TDMFrm &dm, const QString &name, int *exitCode);
 
 } // namespace tool
 } // namespace quorel

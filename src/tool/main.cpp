@@ -113,24 +113,15 @@ int tableScript(const QStringList &args)
 {
     if (args.size() != 2)
         return usage();
-    const QString name = args.at(1);
     TDMFrm dm;
     QString error;
     if (!openCatalogue(args.at(0), dm, &error))
         return fail(error);
-    SqlComponent moduleDS(&dm, QStringLiteral("moduleDS"));
-    EditedModule module;
-    const LoadStatus status = loadModuleForEditing(&moduleDS, name, WorkflowModule, module, &error);
-    if (status == LoadStatus::QueryFailed)
-        return fail(error);
-    if (status == LoadStatus::NotFound)
-        return fail(QStringLiteral("no module named %1").arg(name));
-    if (moduleDS.value(QStringLiteral("ModuleType")).toInt() != WorkflowModule)
-        return fail(QStringLiteral("%1 is not a workflow module").arg(name));
-    if (status == LoadStatus::BadDocument)
-        return fail(QStringLiteral("the document of %1 cannot be loaded: %2").arg(name, error));
-    TWorkFlowModule model(std::move(module));
-    return printBytes(model.TableScript().toUtf8());
+    int exitCode = 1;
+    const std::unique_ptr<TWorkFlowModule> model = loadWorkflow(dm, args.at(1), &exitCode);
+    if (!model)
+        return exitCode;
+    return printBytes(model->TableScript().toUtf8());
 }
 
 // The permission viewer's title search, or one module's entry list, as TAB-separated rows.

@@ -68,7 +68,22 @@ RecordsReport ReportRecords(TDMFrm *dm, const QStringList &tables)
 
 namespace {
 
-bool runSqlServer(TDMFrm *dm, const QString &script, QString *error)
+bool runSqlite(TDMFrm *dm, const QStringList &statements, QString *error)
+{
+    SqlComponent *cmd = dm->createTableCMD;
+    for (const QString &s : statements) {
+        cmd->setCommandText(s);
+        if (!cmd->execute()) {
+            *error = cmd->lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunServerBatch(TDMFrm *dm, const QString &script, QString *error)
 {
     QSqlQuery session(dm->database());
     // Any error then ends the batch and dooms the transaction, so nothing the batch did before
@@ -86,21 +101,6 @@ bool runSqlServer(TDMFrm *dm, const QString &script, QString *error)
     session.exec(QLatin1String(sql::xactAbortOff));
     return ok;
 }
-
-bool runSqlite(TDMFrm *dm, const QStringList &statements, QString *error)
-{
-    SqlComponent *cmd = dm->createTableCMD;
-    for (const QString &s : statements) {
-        cmd->setCommandText(s);
-        if (!cmd->execute()) {
-            *error = cmd->lastError();
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 BuildResult RunTableScript(TDMFrm *dm, TWorkFlowModule &module)
 {
@@ -129,7 +129,7 @@ BuildResult RunTableScript(TDMFrm *dm, TWorkFlowModule &module)
             return result;
         }
         const QString script = module.TableScript();
-        result.ok = dm->runInTransaction([&] { return runSqlServer(dm, script, &error); });
+        result.ok = dm->runInTransaction([&] { return RunServerBatch(dm, script, &error); });
     }
     if (!result.ok)
         result.error = error.isEmpty() ? QStringLiteral("无法开始事务") : error;

@@ -31,6 +31,11 @@ struct BuildResult
     QString error;   // why it failed
 };
 
+// Runs one T-SQL batch on createTableCMD with XACT_ABORT on, so that any error ends the batch and
+// dooms its transaction; false with the server's reason unless the batch ran whole and left its
+// transaction committable. The caller holds the transaction.
+bool RunServerBatch(TDMFrm *dm, const QString &script, QString *error);
+
 // Drops and creates the module's tables in one transaction: a failure leaves every table and
 // its rows as they were. SQL Server runs the table script as one batch on createTableCMD; SQLite
 // runs the same tables in its own DDL, statement by statement. A table named like one of the

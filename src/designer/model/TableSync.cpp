@@ -1,5 +1,6 @@
 #include "designer/model/TableSync.h"
 
+#include "designer/model/DatabaseBuild.h"
 #include "designer/model/TableScript.h"
 #include "designer/model/WorkFlowModule.h"
 #include "store/DM.h"
@@ -860,24 +861,6 @@ QStringList sqliteStatements(const SyncPlan &plan, const QList<bool> &chosen)
     return out;
 }
 
-bool runServerScript(TDMFrm *dm, const QString &script, QString *error)
-{
-    QSqlQuery session(dm->database());
-    // An error then ends the batch and dooms the transaction, whatever the driver reports of it.
-    session.exec(QLatin1String(sql::xactAbortOn));
-    SqlComponent *cmd = dm->createTableCMD;
-    cmd->setCommandText(script);
-    bool ok = cmd->execute();
-    if (!ok)
-        *error = cmd->lastError();
-    if (ok && (!session.exec(QLatin1String(sql::xactState)) || !session.next() || session.value(0).toInt() != 1)) {
-        *error = QStringLiteral("脚本未能全部执行");
-        ok = false;
-    }
-    session.exec(QLatin1String(sql::xactAbortOff));
-    return ok;
-}
-
 } // namespace
 
 QStringList syncStatements(const SyncPlan &plan, const QList<bool> &chosen)
@@ -908,7 +891,7 @@ SyncResult runSync(TDMFrm *dm, const SyncPlan &plan, const QList<bool> &chosen)
     QString error;
     result.ok = dm->runInTransaction([&] {
         if (plan.dialect == Dialect::SqlServer)
-            return runServerScript(dm, statements.first(), &error);
+            return RunServerBatch(dm, statements.first(), &error);
         QSqlQuery q(dm->database());
         for (const QString &s : statements)
             if (!exec(q, s, &error))

@@ -594,7 +594,7 @@ double startUp(const QString &program, const QString &display)
 // window against a plain Qt window, both on xcb under Xvfb.
 void startUpFigure()
 {
-    const char *name = "start-up to the login window painted vs a plain Qt window, xcb under Xvfb (15 pairs)";
+    const char *name = "start-up to the login window painted vs a plain Qt window, xcb under Xvfb (31 pairs)";
     OwnDisplay display;
     if (display.name().isEmpty()) {
         std::printf("%s: skipped, Xvfb is missing or did not start\n", name);
@@ -607,7 +607,7 @@ void startUpFigure()
     // One untimed pair first, so that both start from the page cache.
     startUp(bare, display.name());
     startUp(manager, display.name());
-    const int runs = 15;
+    const int runs = 31;
     std::vector<double> a, b, ratios;
     for (int i = 0; i < runs; ++i) {
         const double x = startUp(bare, display.name());

@@ -90,26 +90,27 @@ void registerEditors(AppWindows &w)
 }
 } // namespace
 
-namespace {
-// The main window and the login window, which shows itself.
-void createFirstWindows()
+void createLoginWindow()
 {
     AppWindows &w = appWindows();
     applyBaseLook();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quorel.png")));
-    w.mainFrm = new TmainFrm(w);
     // The login window reads config.ini and applies the saved skin while it is made, then is on
     // screen while the rest is created.
     w.selServerFrm = new TselServerFrm;
     w.selServerFrm->show();
-    w.mainFrm->hide();
 }
 
+namespace {
 void createRemainingWindows()
 {
     AppWindows &w = appWindows();
     if (w.DMFrm)
         return;
+    // Reading the first picture loads Qt's image plugins, which the login window can do without;
+    // the windows on screen take the icon when it is set.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quorel.png")));
+    // Hidden until a login; the skin is the application's, so it looks the same made now.
+    w.mainFrm = new TmainFrm(w);
     w.mainFrm->loadIcons();
     w.DMFrm = new TDMFrm;
     w.selServerFrm->setDataModule(w.DMFrm);
@@ -139,13 +140,13 @@ void createRemainingWindows()
 
 void createAppWindows()
 {
-    createFirstWindows();
+    createLoginWindow();
     createRemainingWindows();
 }
 
 void createAppWindowsBehindLogin()
 {
-    createFirstWindows();
+    createLoginWindow();
     afterFirstPaint(appWindows().selServerFrm, [] { createRemainingWindows(); });
 }
 

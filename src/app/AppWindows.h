@@ -52,6 +52,8 @@ void prepareApplication();
 
 // Creates the long-lived windows in order; the login window shows itself on the way.
 void createAppWindows();
+// Only the login window, on screen: the first of them.
+void createLoginWindow();
 // The same, with the windows after the login window made once it has been painted: the user
 // sees it sooner, and nothing after it is needed before a login.
 void createAppWindowsBehindLogin();

@@ -63,13 +63,20 @@ int main(int argc, char *argv[])
     // Without them the login starts with empty fields, as with a missing config.ini.
     if (!quorel::prepareUserFiles(folders, &error))
         qWarning("quorel-manager: %s", qPrintable(error));
-    // The phrase list is the working directory's; an installed program falls back to the shipped one.
-    const QString phrases = QStringLiteral("polyphone.db");
-    quorel::loadPolyphones(folders.installed && !QFileInfo::exists(phrases) ? quorel::programFile(phrases) : phrases);
-    quorel::createAppWindowsBehindLogin();
-    // The start-up benchmark times the way to the login window on screen.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
+    // The start-up benchmark times the way to the login window on screen, and ends there: what
+    // start-up makes behind that window comes after it.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"))) {
+        quorel::createLoginWindow();
         quorel::afterFirstPaint(quorel::appWindows().selServerFrm, [] { quorel::endApplication(); });
+    } else {
+        quorel::createAppWindowsBehindLogin();
+        // Only naming a new module reads the phrases, so they load behind the login window too.
+        // The list is the working directory's; an installed program falls back to the shipped one.
+        quorel::afterFirstPaint(quorel::appWindows().selServerFrm, [installed = folders.installed] {
+            const QString phrases = QStringLiteral("polyphone.db");
+            quorel::loadPolyphones(installed && !QFileInfo::exists(phrases) ? quorel::programFile(phrases) : phrases);
+        });
+    }
     const int rc = app.exec();
     quorel::destroyAppWindows();
     return rc;

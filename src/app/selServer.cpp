@@ -29,6 +29,11 @@ TselServerFrm::TselServerFrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("selServerFrm"));
     setWindowTitle(QStringLiteral("选择要连接的服务器"));
+    // The saved skin first: widgets made after it are styled once, not restyled.
+    IniFile ini(programFile(QStringLiteral("config.ini")));
+    const QString skinName = ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin"));
+    if (!skinName.isEmpty())
+        loadSkin(skinName);
     auto *layout = new QVBoxLayout(this);
     m_fields = new ServerFields(this);
     layout->addWidget(m_fields);
@@ -58,12 +63,7 @@ TselServerFrm::TselServerFrm(QWidget *parent)
                                 enterIn(m_fields->edtUserName, [this] { m_fields->edtPassword->setFocus(); }),
                                 enterIn(m_fields->edtPassword, [this] { connectServer(); })});
 
-    // Steps of the window's creation: the saved connection and skin, then on screen.
-    IniFile ini(programFile(QStringLiteral("config.ini")));
     m_fields->loadFrom(ini);
-    const QString skinName = ini.readString(QStringLiteral("Skin"), QStringLiteral("Skin"));
-    if (!skinName.isEmpty())
-        loadSkin(skinName);
     // A fixed size: nothing in the window grows.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();

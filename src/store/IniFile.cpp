@@ -92,6 +92,12 @@ IniFile::Content IniFile::read() const
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
+    return readSection(section).readString(key, def);
+}
+
+IniFile::Section IniFile::readSection(const QString &section) const
+{
+    Section found;
     bool inSection = false;
     for (const QString &line : read().lines) {
         const QString t = line.trimmed();
@@ -102,9 +108,20 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
         }
         QString value;
         const QString k = keyOf(t, &value);
-        if (inSection && !k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0)
-            return unquote(value);
+        if (inSection && !k.isEmpty()) {
+            found.m_keys << k;
+            found.m_values << unquote(value);
+        }
     }
+    return found;
+}
+
+// The first of a key's lines counts, as with the Windows functions.
+QString IniFile::Section::readString(const QString &key, const QString &def) const
+{
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        if (m_keys.at(i).compare(key, Qt::CaseInsensitive) == 0)
+            return m_values.at(i);
     return def;
 }
 

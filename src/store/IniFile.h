@@ -28,6 +28,18 @@ public:
 
     QString path() const { return m_path; }
     QString readString(const QString &section, const QString &key, const QString &def = QString()) const;
+    // A section's keys and values from one reading of the file, as readString gives them.
+    class Section
+    {
+    public:
+        QString readString(const QString &key, const QString &def = QString()) const;
+
+    private:
+        friend class IniFile;
+        QStringList m_keys;
+        QStringList m_values;
+    };
+    Section readSection(const QString &section) const;
     bool writeString(const QString &section, const QString &key, const QString &value);
 
 private:

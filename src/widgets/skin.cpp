@@ -63,9 +63,8 @@ bool loadSkin(const QString &name)
     if (!QFileInfo(path).isFile())
         return false;
 
-    const IniFile s(path);
-    const QString section = QStringLiteral("Skin");
-    if (QStyle *style = QStyleFactory::create(s.readString(section, QStringLiteral("Style"), QStringLiteral("Fusion"))))
+    const IniFile::Section s = IniFile(path).readSection(QStringLiteral("Skin"));
+    if (QStyle *style = QStyleFactory::create(s.readString(QStringLiteral("Style"), QStringLiteral("Fusion"))))
         QApplication::setStyle(style);
     QPalette palette = QApplication::style()->standardPalette();
     static const struct
@@ -83,7 +82,7 @@ bool loadSkin(const QString &name)
                  {"HighlightedText", QPalette::HighlightedText},
                  {"ToolTipBase", QPalette::ToolTipBase}};
     for (const auto &r : roles) {
-        const QString value = s.readString(section, QLatin1String(r.key));
+        const QString value = s.readString(QLatin1String(r.key));
         if (!QColor::isValidColorName(value))
             continue;
         // Only the enabled groups: the disabled colours are worked out below.
@@ -92,7 +91,7 @@ bool loadSkin(const QString &name)
     }
     applyFieldStates(palette);
     QApplication::setPalette(palette);
-    qApp->setStyleSheet(s.readString(section, QStringLiteral("StyleSheet")) + fieldStateStyleSheet());
+    qApp->setStyleSheet(s.readString(QStringLiteral("StyleSheet")) + fieldStateStyleSheet());
     current() = name;
     return true;
 }

@@ -137,7 +137,7 @@ void TestShell::restOfStartUpFollowsTheLoginWindow()
     m_dir->writeConfig(QStringLiteral("[DB]\nHost=sqlite\nDataBase=cat.db\n"));
     createAppWindowsBehindLogin();
     QVERIFY(appWindows().selServerFrm->isVisible());
-    QVERIFY(!appWindows().DMFrm);
+    QVERIFY(!appWindows().DMFrm && !appWindows().mainFrm);
     // Once the login window has been painted, the rest comes, and a login works.
     QTRY_VERIFY(appWindows().hideModuleFrm);
     QVERIFY(appWindows().DMFrm && appWindows().editors && appWindows().confirmBuildDBFrm);

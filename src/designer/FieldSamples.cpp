@@ -127,6 +127,7 @@ QLabel *makeFieldLabel(const QString &caption, QWidget *parent)
 
 void buildInspector(PropertyInspector *inspector, const QList<InspectorRow> &rows)
 {
+    inspector->beginRows();
     for (const InspectorRow &r : rows) {
         switch (r.editor) {
         case RowEditor::Category:
@@ -155,6 +156,7 @@ void buildInspector(PropertyInspector *inspector, const QList<InspectorRow> &row
             break;
         }
     }
+    inspector->endRows();
 }
 
 void showRows(PropertyInspector *inspector, const QList<RowValue> &values)

@@ -228,11 +228,11 @@ void ModuleEditor::addUndoTools(QToolBar *tools)
 {
     QAction *undo = m_undo->createUndoAction(tools, QStringLiteral("撤销"));
     undo->setObjectName(QStringLiteral("actUndo"));
-    undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    undo->setIcon(toolIcon(QStyle::SP_ArrowBack));
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
     QAction *redo = m_undo->createRedoAction(tools, QStringLiteral("重做"));
     redo->setObjectName(QStringLiteral("actRedo"));
-    redo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    redo->setIcon(toolIcon(QStyle::SP_ArrowForward));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction *a : {undo, redo}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -304,7 +304,7 @@ QToolBar *ModuleEditor::addToolBar(QVBoxLayout *layout)
     return tools;
 }
 
-QAction *ModuleEditor::toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon)
+QIcon ModuleEditor::toolIcon(QStyle::StandardPixmap icon) const
 {
     // Every editor shows the same few icons; looking each up again costs more than the window's
     // other tool bar work. Kept per style, so a new skin's style gets its own.
@@ -313,7 +313,12 @@ QAction *ModuleEditor::toolAction(QToolBar *tools, const char *name, const char 
     auto found = icons.constFind(key);
     if (found == icons.constEnd())
         found = icons.insert(key, style()->standardIcon(icon));
-    QAction *a = tools->addAction(*found, QString::fromUtf8(caption));
+    return *found;
+}
+
+QAction *ModuleEditor::toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon)
+{
+    QAction *a = tools->addAction(toolIcon(icon), QString::fromUtf8(caption));
     a->setObjectName(QLatin1String(name));
     return a;
 }

@@ -109,6 +109,7 @@ protected:
 private:
     friend class DocumentStep;
     QAction *toolAction(QToolBar *tools, const char *name, const char *caption, QStyle::StandardPixmap icon);
+    QIcon toolIcon(QStyle::StandardPixmap icon) const;
     void putBack(const QString &text);
     void record(const QString &what, bool typing);
     void writeDraft();

@@ -108,7 +108,9 @@ QString buildDocument(const QString &text, QDomDocument &doc)
                 dropBlankTexts(parent);
             }
             QDomElement e = doc.createElement(xml.qualifiedName().toString());
-            for (const QXmlStreamAttribute &a : xml.attributes())
+            // Const: iterating a copy of the reader's list would otherwise copy it again.
+            const QXmlStreamAttributes attributes = xml.attributes();
+            for (const QXmlStreamAttribute &a : attributes)
                 e.setAttribute(a.qualifiedName().toString(), a.value().toString());
             parent = parent.appendChild(e);
             hasElements.append(false);
@@ -240,7 +242,7 @@ ParsedDocument parseConfiguration(const QString &text, int moduleType)
     return p;
 }
 
-QString serializeDocument(const QDomDocument &doc)
+QString serializeDocumentByDom(const QDomDocument &doc)
 {
     QString out;
     QTextStream s(&out);
@@ -253,6 +255,161 @@ QString serializeDocument(const QDomDocument &doc)
             n.save(s, -1);
     }
     s.flush();
+    return out;
+}
+
+namespace {
+
+// Appends `value` with what the DOM escapes in it: a text node's value inside an element, or an
+// attribute's value (which also escapes quotes and the blanks attribute normalisation would eat).
+void appendEscaped(QString &out, const QString &value, bool attribute)
+{
+    const QChar *p = value.constData();
+    const qsizetype n = value.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        QStringView rep;
+        switch (p[i].unicode()) {
+        case u'<':
+            rep = u"&lt;";
+            break;
+        case u'&':
+            rep = u"&amp;";
+            break;
+        case u'\r':
+            rep = u"&#xd;";
+            break;
+        case u'>':
+            // Only where it would close "]]>".
+            if (i < 2 || p[i - 1] != u']' || p[i - 2] != u']')
+                continue;
+            rep = u"&gt;";
+            break;
+        case u'"':
+            if (!attribute)
+                continue;
+            rep = u"&quot;";
+            break;
+        case u'\n':
+            if (!attribute)
+                continue;
+            rep = u"&#xa;";
+            break;
+        case u'\t':
+            if (!attribute)
+                continue;
+            rep = u"&#x9;";
+            break;
+        default:
+            continue;
+        }
+        out.append(p + start, i - start);
+        out.append(rep);
+        start = i + 1;
+    }
+    out.append(p + start, n - start);
+}
+
+// A node as the DOM writes it alone (kinds the documents do not hold: CDATA, entity references).
+void appendByDom(QString &out, const QDomNode &node)
+{
+    QString text;
+    QTextStream s(&text);
+    node.save(s, -1);
+    s.flush();
+    out += text;
+}
+
+} // namespace
+
+// The same text as serializeDocumentByDom, written straight into one string: the editors take it
+// after every change, and the DOM's writer through a text stream costs several times as much.
+// Walks without recursion, whatever the depth.
+QString serializeDocument(const QDomDocument &doc)
+{
+    // Documents are written again and again at about the size of the last one.
+    static thread_local qsizetype lastSize = 0;
+    QString out;
+    out.reserve(lastSize + lastSize / 8);
+    // The open elements' names, for their end tags.
+    QList<QString> open;
+    QDomNode n = doc.firstChild();
+    while (!n.isNull()) {
+        bool descended = false;
+        switch (n.nodeType()) {
+        case QDomNode::ElementNode: {
+            const QString name = n.nodeName();
+            out += u'<';
+            out += name;
+            const QDomNamedNodeMap attributes = n.hasAttributes() ? n.attributes() : QDomNamedNodeMap();
+            for (int i = 0, count = attributes.count(); i < count; ++i) {
+                const QDomNode a = attributes.item(i);
+                out += u' ';
+                out += a.nodeName();
+                out += QLatin1String("=\"");
+                appendEscaped(out, a.nodeValue(), true);
+                out += u'"';
+            }
+            const QDomNode child = n.firstChild();
+            if (child.isNull()) {
+                out += QLatin1String("/>");
+            } else {
+                out += u'>';
+                open.append(name);
+                n = child;
+                descended = true;
+            }
+            break;
+        }
+        case QDomNode::TextNode:
+            if (n.parentNode().isElement())
+                appendEscaped(out, n.nodeValue(), false);
+            else
+                appendByDom(out, n);
+            break;
+        case QDomNode::CommentNode: {
+            out += QLatin1String("<!--");
+            const QString value = n.nodeValue();
+            out += value;
+            // "--->" would not be a comment's end.
+            if (value.endsWith(u'-'))
+                out += u' ';
+            out += QLatin1String("-->");
+            if (!n.nextSibling().isText())
+                out += u'\n';
+            break;
+        }
+        case QDomNode::ProcessingInstructionNode:
+            out += QLatin1String("<?");
+            out += n.nodeName();
+            out += u' ';
+            out += n.nodeValue();
+            out += QLatin1String("?>\n");
+            break;
+        default:
+            appendByDom(out, n);
+            break;
+        }
+        if (descended)
+            continue;
+        // Up through the elements this node ends, closing each.
+        while (true) {
+            const QDomNode next = n.nextSibling();
+            if (!next.isNull()) {
+                n = next;
+                break;
+            }
+            n = n.parentNode();
+            if (n.isNull() || n.isDocument()) {
+                n = QDomNode();
+                break;
+            }
+            out += QLatin1String("</");
+            out += open.takeLast();
+            out += u'>';
+        }
+    }
+    lastSize = out.size();
     return out;
 }
 

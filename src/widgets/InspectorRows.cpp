@@ -37,12 +37,29 @@ QTreeWidgetItem *PropertyInspector::addRow(const QString &category, const QStrin
         bold.setBold(true);
         item->setFont(0, bold);
         item->setBackground(0, palette().button());
-        item->setFirstColumnSpanned(true);
+        // Spanning lays the whole tree out again.
+        if (m_addingRows)
+            m_unspanned.append(item);
+        else
+            item->setFirstColumnSpanned(true);
         item->setExpanded(true);
     }
     m_updating = false;
     showValue(*m_byItem.value(item));
     return item;
+}
+
+void PropertyInspector::beginRows()
+{
+    m_addingRows = true;
+}
+
+void PropertyInspector::endRows()
+{
+    m_addingRows = false;
+    for (QTreeWidgetItem *item : std::as_const(m_unspanned))
+        item->setFirstColumnSpanned(true);
+    m_unspanned.clear();
 }
 
 QTreeWidgetItem *PropertyInspector::addCategory(const QString &name, const QString &caption, const QString &category)

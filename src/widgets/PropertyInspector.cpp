@@ -98,6 +98,7 @@ void PropertyInspector::clear()
 {
     cancelEdit();
     m_tree->clear();
+    m_unspanned.clear();
     m_byItem.clear();
     m_byName.clear();
     m_rows.clear();

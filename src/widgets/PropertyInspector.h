@@ -72,6 +72,9 @@ public:
     // A row whose value cell holds a button; pressing it emits buttonClicked.
     QTreeWidgetItem *addButtonRow(const QString &category, const QString &name, const QString &caption);
     void clear();
+    // Rows added between these lay the tree out once, at the end, instead of at every category.
+    void beginRows();
+    void endRows();
 
     // The row's item in tree() (caption in column 0, shown value in column 1); null when no row
     // has that name.
@@ -169,6 +172,9 @@ private:
     int m_rowHeight = 20;
     // Set while the inspector itself changes item data, so only the user's ticks count.
     bool m_updating = false;
+    // Categories added since beginRows, to span once the rows are all in.
+    bool m_addingRows = false;
+    QList<QTreeWidgetItem *> m_unspanned;
 
     QPointer<QWidget> m_editor;
     Row *m_editRow = nullptr;

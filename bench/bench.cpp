@@ -444,10 +444,10 @@ void designerFigures()
     main.show();
     QCoreApplication::processEvents();
     ModuleEditors editors(area, &dm);
-    editors.registerEditor(WorkflowModule, [&dm](TDMFrm *) {
+    editors.registerEditor(WorkflowModule, [&dm](TDMFrm *, QWidget *parent) {
         DesignerServices services;
         services.dm = &dm;
-        return new TeditWorkFlowFrm(services);
+        return new TeditWorkFlowFrm(services, parent);
     });
 
     QPointer<ModuleEditor> editor;
@@ -478,7 +478,7 @@ void designerFigures()
             return;
         }
         const auto parse = [&] { parsed.setContent(text); };
-        const int runs = fields >= 5000 ? 5 : 9;
+        const int runs = fields >= 5000 ? 5 : 15;
         const OpenTimes s = openPairs(runs, open, parse, [&] {
             closeEditor();
             parsed = QDomDocument();

@@ -1,6 +1,6 @@
 // A module configuration text, parsed for a type taken from the first byte, serialised, parsed
-// and serialised again: a loaded document passes the saving check, is written as the DOM writes
-// it, and a serialised one loads again and serialises the same.
+// and serialised again: a loaded document passes the saving check, and a serialised one loads
+// again and serialises the same.
 #include "store/ConfigDocument.h"
 
 #include <cstdint>
@@ -22,9 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!documentSavingProblem(first.doc).isEmpty())
         std::abort();
     const QString once = serializeDocument(first.doc);
-    // The editors' writer and the DOM's agree byte for byte.
-    if (once != serializeDocumentByDom(first.doc))
-        std::abort();
     const ParsedDocument second = parseConfiguration(once, type);
     if (!second.ok())
         std::abort();

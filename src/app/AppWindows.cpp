@@ -75,12 +75,16 @@ void registerEditors(AppWindows &w)
             viewer->memo()->appendPlainText(line);
         viewer->exec();
     };
-    w.editors->registerEditor(WorkflowModule, [designer](TDMFrm *) { return new TeditWorkFlowFrm(designer); });
+    w.editors->registerEditor(WorkflowModule,
+                              [designer](TDMFrm *, QWidget *parent) { return new TeditWorkFlowFrm(designer, parent); });
 
     RuleEditors *rules = w.ruleEditors;
-    w.editors->registerEditor(ReportModule, [rules](TDMFrm *dm) { return new TeditReportModuleFrm(dm, rules); });
-    w.editors->registerEditor(ChartModule, [rules](TDMFrm *dm) { return new TeditChartModuleFrm(dm, rules); });
-    w.editors->registerEditor(AddOnModule, [rules](TDMFrm *dm) { return new TeditAddOnModuleFrm(dm, rules); });
+    w.editors->registerEditor(
+        ReportModule, [rules](TDMFrm *dm, QWidget *parent) { return new TeditReportModuleFrm(dm, rules, parent); });
+    w.editors->registerEditor(
+        ChartModule, [rules](TDMFrm *dm, QWidget *parent) { return new TeditChartModuleFrm(dm, rules, parent); });
+    w.editors->registerEditor(
+        AddOnModule, [rules](TDMFrm *dm, QWidget *parent) { return new TeditAddOnModuleFrm(dm, rules, parent); });
     rules->registerEditor(RuleKind::RoleAuth, &TeditRoleAuthFrm::edit);
     rules->registerEditor(RuleKind::Warning, &TeditWarningFrm::edit);
     rules->registerEditor(RuleKind::Check, &TeditCheckFrm::edit);

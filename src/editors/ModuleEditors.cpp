@@ -452,13 +452,18 @@ ModuleEditor *ModuleEditors::open(const QString &moduleName, int moduleType)
             readOnly = showMessage(r) == MsgYes;
         }
     }
-    ModuleEditor *editor = m_factories.value(moduleType)(m_dm);
-    if (!editor)
+    // Made inside its frame, and the frame inside the area: under an application style sheet every
+    // move to another parent styles the whole window again, a large module's widgets included.
+    auto *sub = new QMdiSubWindow(m_area->viewport());
+    sub->hide();
+    ModuleEditor *editor = m_factories.value(moduleType)(m_dm, sub);
+    if (!editor) {
+        delete sub;
         return nullptr;
-    // Into its frame before loading: the widgets a large module makes are then styled once, not
-    // again when the editor moves under the main window.
+    }
     const QSize designed = editor->size();
-    QMdiSubWindow *sub = m_area->addSubWindow(editor);
+    sub->setWidget(editor);
+    m_area->addSubWindow(sub);
     if (!editor->loadModule(moduleName)) {
         delete sub;
         return nullptr;

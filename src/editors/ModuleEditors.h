@@ -131,7 +131,8 @@ private:
     bool m_readOnly = false;
 };
 
-using EditorFactory = std::function<ModuleEditor *(TDMFrm *dm)>;
+// Makes an editor as a child of `parent`, the frame it will live in.
+using EditorFactory = std::function<ModuleEditor *(TDMFrm *dm, QWidget *parent)>;
 
 // The one way a module reaches its editor: the new-module dialog, the module search and the
 // permission viewer all open through here. Editors register by module type at start-up.

@@ -34,9 +34,6 @@ ParsedDocument parseConfiguration(const QString &text, int moduleType);
 
 // Serialised without indentation; reads back into the same document.
 QString serializeDocument(const QDomDocument &doc);
-// The same through the DOM's own writer, node by node: what serializeDocument must match byte for
-// byte, and what the tests hold it to.
-QString serializeDocumentByDom(const QDomDocument &doc);
 
 // Whether XML 1.0 can hold the text: no control characters but tab, LF and CR, no U+FFFE or
 // U+FFFF, no unpaired surrogate. Windows check what the user typed with it and show

@@ -92,8 +92,9 @@ void TestCatalogue::init()
     QVERIFY(test::startLoggedIn(*m_dir));
     m_opened.clear();
     for (int type = 1; type <= 4; ++type)
-        appWindows().editors->registerEditor(
-            type, [this, type](TDMFrm *) { return new test::RecordingEditor(type, &m_opened); });
+        appWindows().editors->registerEditor(type, [this, type](TDMFrm *, QWidget *parent) {
+            return new test::RecordingEditor(type, &m_opened, parent);
+        });
     sql(QStringLiteral("insert into system_ModuleGroup values (1,0,'办公','60000',NULL), (2,1,'会议','60000','隐藏'),"
                        " (3,2,'纪要','60000',''), (4,0,'归档','60000','隐藏'), (5,4,'旧表','60000','隐藏'),"
                        " (6,99,'孤儿','60000',''), (9,0,'自环','60000',''), (9,9,'自环子','60000','')"));

@@ -62,8 +62,8 @@ void TestBuildDialogs::init()
     m_dir = std::make_unique<test::ProgramDir>();
     QVERIFY(test::startLoggedIn(*m_dir));
     m_opened.clear();
-    appWindows().editors->registerEditor(WorkflowModule,
-                                         [this](TDMFrm *) { return new test::RecordingEditor(1, &m_opened); });
+    appWindows().editors->registerEditor(
+        WorkflowModule, [this](TDMFrm *, QWidget *parent) { return new test::RecordingEditor(1, &m_opened, parent); });
 }
 
 void TestBuildDialogs::cleanup()

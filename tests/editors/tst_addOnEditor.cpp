@@ -59,8 +59,9 @@ void TestAddOnEditor::init()
 {
     m_dir = std::make_unique<test::ProgramDir>();
     QVERIFY(test::startLoggedIn(*m_dir, QString(), true));
-    appWindows().editors->registerEditor(
-        AddOnModule, [](TDMFrm *dm) { return new TeditAddOnModuleFrm(dm, appWindows().ruleEditors); });
+    appWindows().editors->registerEditor(AddOnModule, [](TDMFrm *dm, QWidget *parent) {
+        return new TeditAddOnModuleFrm(dm, appWindows().ruleEditors, parent);
+    });
 }
 
 void TestAddOnEditor::cleanup()

@@ -108,8 +108,9 @@ void TestChartEditor::init()
     QFile::remove(m_dir->file(QStringLiteral("ChartClass.xml")));
     QVERIFY(QFile::copy(QStringLiteral(QUOREL_FIXTURES_DIR "/ChartClass.xml"),
                         m_dir->file(QStringLiteral("ChartClass.xml"))));
-    appWindows().editors->registerEditor(
-        ChartModule, [](TDMFrm *dm) { return new TeditChartModuleFrm(dm, appWindows().ruleEditors); });
+    appWindows().editors->registerEditor(ChartModule, [](TDMFrm *dm, QWidget *parent) {
+        return new TeditChartModuleFrm(dm, appWindows().ruleEditors, parent);
+    });
     makeModule(QStringLiteral("TB"), QString());
 }
 

@@ -163,7 +163,8 @@ void TestEditorDocument::namesAsTheCatalogueComparesThem()
     QMdiArea area;
     ModuleEditors editors(&area, &dm);
     QStringList opened;
-    editors.registerEditor(ReportModule, [&opened](TDMFrm *) { return new test::RecordingEditor(2, &opened); });
+    editors.registerEditor(
+        ReportModule, [&opened](TDMFrm *, QWidget *parent) { return new test::RecordingEditor(2, &opened, parent); });
     ModuleEditor *a = editors.open(first, ReportModule);
     ModuleEditor *b = editors.open(second, ReportModule);
     QVERIFY(a && b);

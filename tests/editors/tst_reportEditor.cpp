@@ -111,8 +111,9 @@ void TestReportEditor::init()
 {
     m_dir = std::make_unique<test::ProgramDir>();
     QVERIFY(test::startLoggedIn(*m_dir, QString(), true));
-    appWindows().editors->registerEditor(
-        ReportModule, [](TDMFrm *dm) { return new TeditReportModuleFrm(dm, appWindows().ruleEditors); });
+    appWindows().editors->registerEditor(ReportModule, [](TDMFrm *dm, QWidget *parent) {
+        return new TeditReportModuleFrm(dm, appWindows().ruleEditors, parent);
+    });
 }
 
 void TestReportEditor::cleanup()
@@ -781,8 +782,9 @@ int editUntilKilled(const QString &dir)
     setProgramDir(dir);
     DraftStore::setDefaultFolder(dir + QStringLiteral("/drafts"));
     createAppWindows();
-    appWindows().editors->registerEditor(
-        ReportModule, [](TDMFrm *dm) { return new TeditReportModuleFrm(dm, appWindows().ruleEditors); });
+    appWindows().editors->registerEditor(ReportModule, [](TDMFrm *dm, QWidget *parent) {
+        return new TeditReportModuleFrm(dm, appWindows().ruleEditors, parent);
+    });
     appWindows().selServerFrm->connectServer();
     auto *w = test::openFromSearch<TeditReportModuleFrm>(QStringLiteral("BB"));
     if (!w)

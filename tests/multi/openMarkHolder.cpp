@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
     QMdiArea area;
     area.show();
     ModuleEditors editors(&area, &dm);
-    editors.registerEditor(AddOnModule, [](TDMFrm *d) { return new TeditAddOnModuleFrm(d, nullptr); });
+    editors.registerEditor(AddOnModule,
+                           [](TDMFrm *d, QWidget *parent) { return new TeditAddOnModuleFrm(d, nullptr, parent); });
     if (!editors.open(args.at(2), AddOnModule))
         return 1;
     std::fputs("open\n", stdout);

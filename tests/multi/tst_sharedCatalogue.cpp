@@ -43,7 +43,8 @@ struct Program
     {
         dm.setConnectionString(buildConnectionString(QString(), user, file, QStringLiteral("sqlite")));
         ok = dm.open();
-        editors.registerEditor(AddOnModule, [](TDMFrm *d) { return new TeditAddOnModuleFrm(d, nullptr); });
+        editors.registerEditor(AddOnModule,
+                               [](TDMFrm *d, QWidget *parent) { return new TeditAddOnModuleFrm(d, nullptr, parent); });
         area.resize(900, 600);
         area.show();
     }

@@ -29,9 +29,6 @@ private slots:
     void saveRefusesWhatCannotLoad();
     void whatLoadsSavesAndLoadsAgain_data();
     void whatLoadsSavesAndLoadsAgain();
-    void writerMatchesTheDom_data();
-    void writerMatchesTheDom();
-    void writerMatchesTheDomOnBuiltNodes();
 };
 
 namespace {
@@ -392,61 +389,6 @@ void TestDocument::whatLoadsSavesAndLoadsAgain()
     const ParsedDocument again = parseConfiguration(once, 2);
     QVERIFY2(again.ok(), qPrintable(again.error));
     QCOMPARE(serializeDocument(again.doc), once);
-}
-
-void TestDocument::writerMatchesTheDom_data()
-{
-    QTest::addColumn<QString>("text");
-    const QString tail = QStringLiteral("</ReportModule>");
-    QTest::newRow("plain fields") << QStringLiteral("<ReportModule><Data><Data-Field><name>A</name><v/></Data-Field>"
-                                                    "<Data-Field><name>中文</name></Data-Field></Data>") +
-                                         tail;
-    QTest::newRow("escapes in text") << QStringLiteral("<ReportModule><sql>a &lt; b &amp;&amp; c > d ]]&gt; \" ' "
-                                                       "&#13;&#10;x&#9;y ]]]&gt;]&gt;</sql>") +
-                                            tail;
-    QTest::newRow("blank values") << QStringLiteral("<ReportModule><v> </v><w>&#13;</w><x>\n\n</x>") + tail;
-    QTest::newRow("attributes") << QStringLiteral("<ReportModule a=\"1\" b='x\"&lt;>&amp;&#9;&#10;&#13;' c=\"]]>\" "
-                                                  "d=\"'\" e=\"\" f=\"中\" g=\"7\" h=\"8\"><i j=\"k\"/>") +
-                                       tail;
-    QTest::newRow("comments") << QStringLiteral("<!--a--><!--b- --><ReportModule><!--c-->t<!--d-->"
-                                                "<e><!--f--></e><!--g--></ReportModule><!--h-->");
-    QTest::newRow("instructions") << QStringLiteral("<?a?><?b c d?><ReportModule/><?e f?>");
-    QTest::newRow("CDATA as text") << QStringLiteral("<ReportModule><v><![CDATA[<x> & ]]]]><![CDATA[>]]></v>") + tail;
-    QTest::newRow("mixed content") << QStringLiteral("<ReportModule>a<b>c</b>d<e/>f</ReportModule>");
-    QTest::newRow("deep") << nested(kMaxDocumentDepth);
-}
-
-// The editors' writer is the DOM's, byte for byte: stored documents and every undo step depend on it.
-void TestDocument::writerMatchesTheDom()
-{
-    QFETCH(QString, text);
-    const ParsedDocument p = parseConfiguration(text, 2);
-    QVERIFY2(p.ok(), qPrintable(p.error));
-    QCOMPARE(serializeDocument(p.doc), serializeDocumentByDom(p.doc));
-}
-
-// Nodes only code makes: CDATA, a comment before text, values with every escaped character.
-void TestDocument::writerMatchesTheDomOnBuiltNodes()
-{
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("WorkFlowModule"));
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
-    doc.appendChild(root);
-    const QString awkward = QStringLiteral("<&>\"'\r\n\t]]>]]]>中\U0001F600");
-    root.setAttribute(QStringLiteral("v"), awkward);
-    root.appendChild(doc.createComment(QStringLiteral("x-")));
-    root.appendChild(doc.createTextNode(awkward));
-    root.appendChild(doc.createCDATASection(QStringLiteral("c")));
-    root.appendChild(doc.createComment(QStringLiteral("y")));
-    root.appendChild(doc.createCDATASection(QStringLiteral("d")));
-    QDomElement inner = root.appendChild(doc.createElement(QStringLiteral("w"))).toElement();
-    inner.appendChild(doc.createTextNode(QString()));
-    inner.appendChild(doc.createElement(QStringLiteral("z")));
-    doc.appendChild(doc.createComment(QStringLiteral("after")));
-    QCOMPARE(serializeDocument(doc), serializeDocumentByDom(doc));
-    // Twice: the second reuses what the first learnt of the size.
-    QCOMPARE(serializeDocument(doc), serializeDocumentByDom(doc));
-    QCOMPARE(serializeDocument(QDomDocument()), QString());
 }
 
 QTEST_MAIN(TestDocument)

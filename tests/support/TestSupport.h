@@ -69,8 +69,9 @@ std::shared_ptr<ModalDriver> runModal(std::function<void(QWidget *)> drive);
 class RecordingEditor : public quorel::ModuleEditor
 {
 public:
-    RecordingEditor(int type, QStringList *opened)
-        : m_type(type)
+    RecordingEditor(int type, QStringList *opened, QWidget *parent = nullptr)
+        : quorel::ModuleEditor(parent)
+        , m_type(type)
         , m_opened(opened)
     {}
     bool loadModule(const QString &name) override

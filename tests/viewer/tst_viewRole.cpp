@@ -105,7 +105,9 @@ void TestViewRole::init()
     m_editors = new ModuleEditors(m_area, m_dm);
     m_opened.clear();
     for (int type = 1; type <= 4; ++type)
-        m_editors->registerEditor(type, [this, type](TDMFrm *) { return new test::RecordingEditor(type, &m_opened); });
+        m_editors->registerEditor(type, [this, type](TDMFrm *, QWidget *parent) {
+            return new test::RecordingEditor(type, &m_opened, parent);
+        });
 }
 
 void TestViewRole::cleanup()

@@ -146,10 +146,10 @@ void pinyinFigures()
     QByteArray encoded;
     QByteArray out;
     const auto encode = [&] { encoded = toGbk(text); };
-    const int runs = 9;
+    const int runs = 15;
 
     PhraseList empty;
-    reportSpread("pinyin, no phrase list, 1 MiB vs GBK encoding (9 pairs)",
+    reportSpread("pinyin, no phrase list, 1 MiB vs GBK encoding (15 pairs)",
                  pinyinPairs(
                      runs, [&] { out = PinyinInitials(gbk, empty); }, encode));
 
@@ -170,12 +170,12 @@ void pinyinFigures()
         return list;
     };
     const PhraseList random = phrases(false);
-    reportSpread("pinyin, 10,000 random phrases, 1 MiB vs GBK encoding (9 pairs)",
+    reportSpread("pinyin, 10,000 random phrases, 1 MiB vs GBK encoding (15 pairs)",
                  pinyinPairs(
                      runs, [&] { out = PinyinInitials(gbk, random); }, encode),
                  3.0);
     const PhraseList cut = phrases(true);
-    reportSpread("pinyin, 10,000 phrases cut from the text, 1 MiB vs GBK encoding (9 pairs)",
+    reportSpread("pinyin, 10,000 phrases cut from the text, 1 MiB vs GBK encoding (15 pairs)",
                  pinyinPairs(
                      runs, [&] { out = PinyinInitials(gbk, cut); }, encode),
                  3.0);
@@ -957,7 +957,8 @@ int main(int argc, char *argv[])
     // A child of the viewer figure, measuring peak memory alone.
     if (QCoreApplication::arguments().value(1) == QLatin1String("--peak"))
         return peakRun(QCoreApplication::arguments().mid(2));
-    // Names on the command line pick figures: pinyin, search, designer, startup, viewer, tree; none runs them all.
+    // Names on the command line pick figures: pinyin, search, designer, startup, viewer, tree, sync, history,
+    // check; none runs them all.
     const QStringList picked = QCoreApplication::arguments().mid(1);
     auto wanted = [&](const char *name) { return picked.isEmpty() || picked.contains(QLatin1String(name)); };
     if (wanted("pinyin"))

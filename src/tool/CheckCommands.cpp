@@ -14,9 +14,9 @@ int check(const QStringList &args)
     if (args.isEmpty())
         return usage();
     TDMFrm dm;
+    if (!openCatalogueOrSay(args.at(0), dm))
+        return 1;
     QString error;
-    if (!openCatalogue(args.at(0), dm, &error))
-        return fail(error);
     CatalogueCheck checker(&dm);
     if (!checker.load(&error))
         return fail(error);

@@ -48,16 +48,15 @@ int history(const QStringList &args)
     if (args.size() != 2)
         return usage();
     TDMFrm dm;
-    QString error;
-    if (!openCatalogue(args.at(0), dm, &error))
-        return fail(error);
+    if (!openCatalogueOrSay(args.at(0), dm))
+        return 1;
     bool ok = false;
     const QVector<VersionInfo> versions = listVersions(&dm, args.at(1), &ok);
     if (!ok)
         return fail(QStringLiteral("读取历史版本失败"));
     for (const VersionInfo &v : versions)
         printRow({QString::number(v.version), v.time, v.user, v.action, v.summary});
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return endOutput();
 }
 
 int show(const QStringList &args)
@@ -66,9 +65,8 @@ int show(const QStringList &args)
     if (args.size() != 3 || !versionNumber(args.at(2), &version))
         return usage();
     TDMFrm dm;
-    QString error;
-    if (!openCatalogue(args.at(0), dm, &error))
-        return fail(error);
+    if (!openCatalogueOrSay(args.at(0), dm))
+        return 1;
     const std::optional<Version> v = loadVersion(&dm, args.at(1), version);
     if (!v)
         return noVersion(args.at(1), version);
@@ -81,9 +79,8 @@ int diff(const QStringList &args)
     if (args.size() != 4 || !versionNumber(args.at(2), &first) || !versionNumber(args.at(3), &second))
         return usage();
     TDMFrm dm;
-    QString error;
-    if (!openCatalogue(args.at(0), dm, &error))
-        return fail(error);
+    if (!openCatalogueOrSay(args.at(0), dm))
+        return 1;
     const std::optional<Version> a = loadVersion(&dm, args.at(1), first);
     if (!a)
         return noVersion(args.at(1), first);
@@ -92,7 +89,7 @@ int diff(const QStringList &args)
         return noVersion(args.at(1), second);
     for (const ModuleChange &c : compareStates(a->module, b->module))
         printRow({c.line()});
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return endOutput();
 }
 
 int restore(const QStringList &arguments)
@@ -104,9 +101,8 @@ int restore(const QStringList &arguments)
     if (args.size() != 3 || !versionNumber(args.at(2), &version))
         return usage();
     TDMFrm dm;
-    QString error;
-    if (!openCatalogue(args.at(0), dm, &error))
-        return fail(error);
+    if (!openCatalogueOrSay(args.at(0), dm))
+        return 1;
     const std::optional<ModuleState> current = readModuleState(&dm, args.at(1));
     ModuleSnapshot read;
     if (current)
@@ -154,9 +150,9 @@ int exportPackage(const QStringList &args)
     if (byGroup && args.size() != 4)
         return usage();
     TDMFrm dm;
+    if (!openCatalogueOrSay(args.at(0), dm))
+        return 1;
     QString error;
-    if (!openCatalogue(args.at(0), dm, &error))
-        return fail(error);
     QVector<PackageModule> modules;
     const bool collected =
         byGroup ? collectGroup(&dm, args.at(3), modules, &error) : collectModules(&dm, args.mid(2), modules, &error);
@@ -206,9 +202,9 @@ int importPackage(const QStringList &args)
     if (!package.ok)
         return fail(package.error);
     TDMFrm dm;
+    if (!openCatalogueOrSay(files.at(0), dm))
+        return 1;
     QString error;
-    if (!openCatalogue(files.at(0), dm, &error))
-        return fail(error);
     ImportPreview preview;
     if (!previewImport(&dm, package.modules, preview, &error))
         return fail(error);

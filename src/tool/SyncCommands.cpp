@@ -86,7 +86,7 @@ int syncScript(const QStringList &args)
         return exitCode;
     if (p.steps.isEmpty()) {
         printRow({resultLines(p, {}).value(0)});
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return endOutput();
     }
     for (const SyncStep &s : std::as_const(p.steps))
         printRow({s.mark(), s.description(), s.reason()});
@@ -133,7 +133,7 @@ int sync(const QStringList &args)
         return fail(QStringLiteral("同步失败，数据库没有任何改变：") + result.error);
     for (const QString &line : result.lines)
         printRow({line});
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return endOutput();
 }
 
 } // namespace quorel::tool

@@ -62,6 +62,11 @@ int fail(const QString &why)
 int printBytes(const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    return endOutput();
+}
+
+int endOutput()
+{
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -69,6 +74,15 @@ void printRow(const QStringList &cells)
 {
     const QByteArray line = (cells.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+}
+
+bool openCatalogueOrSay(const QString &file, TDMFrm &dm)
+{
+    QString error;
+    if (openCatalogue(file, dm, &error))
+        return true;
+    fail(error);
+    return false;
 }
 
 bool openCatalogue(const QString &file, TDMFrm &dm, QString *error)

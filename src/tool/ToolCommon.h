@@ -24,10 +24,14 @@ void printRow(const QStringList &cells);
 
 // Writes the bytes to stdout and flushes; 0 when all of it was written, otherwise 1.
 int printBytes(const QByteArray &bytes);
+// Flushes stdout: a command's exit code once its rows are printed, 0 when all of them were written.
+int endOutput();
 
 // Opens the catalogue a command's FILE argument names, or the saved connection standing in for it.
 // A refused connection gives the driver's reason, the password left out.
 bool openCatalogue(const QString &file, TDMFrm &dm, QString *error);
+// The same, printing why it could not be opened as fail does.
+bool openCatalogueOrSay(const QString &file, TDMFrm &dm);
 
 // "--config PATH" may stand wherever a command takes FILE: the connection saved in that config.ini,
 // password deciphered as the login does. Replaces the two arguments by a FILE that openCatalogue

@@ -114,9 +114,8 @@ int tableScript(const QStringList &args)
     if (args.size() != 2)
         return usage();
     TDMFrm dm;
-    QString error;
-    if (!openCatalogue(args.at(0), dm, &error))
-        return fail(error);
+    if (!openCatalogueOrSay(args.at(0), dm))
+        return 1;
     int exitCode = 1;
     const std::unique_ptr<TWorkFlowModule> model = loadWorkflow(dm, args.at(1), &exitCode);
     if (!model)
@@ -151,9 +150,8 @@ int permissions(const QStringList &args)
         return usage();
 
     TDMFrm dm;
-    QString error;
-    if (!openCatalogue(file, dm, &error))
-        return fail(error);
+    if (!openCatalogueOrSay(file, dm))
+        return 1;
     SqlComponent ds(&dm, QStringLiteral("permissionsDS"));
 
     if (entryList) {
@@ -167,7 +165,7 @@ int permissions(const QStringList &args)
             return fail(QStringLiteral("查询XML记录有问题"));
         for (const PermissionEntry &e : list.entries)
             printRow(entryCells(name, list.title, e));
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return endOutput();
     }
 
     PermissionQuery q;
@@ -191,7 +189,7 @@ int permissions(const QStringList &args)
     }
     for (const SubjectRow &row : result.rows)
         printRow(row.cells());
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return endOutput();
 }
 
 } // namespace quorel::tool
